@@ -55,9 +55,9 @@ HRESULT OpenDevice(ComPtr<IDeviceEnumerator>& enumerator, ComPtr<IUnknown>& devi
         return hr;
 
     hr = device->QueryInterface(IID_IFrameCapture, frameCapture.PutVoid());
+    *stepCode = 5;
     // The device object lives on through the frame-capture reference.
     device.Reset();
-    *stepCode = 5;
     if (hr != S_OK)
         return hr;
     return frameCapture ? S_OK : E_UNEXPECTED;

@@ -27,9 +27,11 @@ public:
     BOOL Close(HANDLE file) override { return CloseHandle(file); }
 };
 
+// Read right after the failed call. A failure that left no code must not convert to S_OK.
 HRESULT LastErrorStatus()
 {
-    return HRESULT_FROM_WIN32(GetLastError());
+    const DWORD error = GetLastError();
+    return HRESULT_FROM_WIN32(error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE);
 }
 
 // Closes the file on every path; Close() is the checked close of the normal path.

@@ -12,11 +12,15 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 (
   flock 9
   if [ ! -f "$WINEPREFIX/.morvane-ready" ]; then
-    "$loader" wineboot -i >/dev/null 2>&1 || true
+    "$loader" wineboot -i >/dev/null 2>&1 9>&- || true
     touch "$WINEPREFIX/.morvane-ready"
   fi
-  # -p keeps the server alive between launches; its output must not hold our caller's pipes.
-  /usr/lib/wine/wineserver -p >/dev/null 2>&1 </dev/null || true
+  # -p keeps the server alive between launches; its output must not hold our caller's pipes,
+  # nor may it (or wineboot, which starts it) inherit the lock, or the next launch waits forever.
+  /usr/lib/wine/wineserver -p >/dev/null 2>&1 </dev/null 9>&- || true
+  # Wine's background services inherit the stderr of the program that starts them and would
+  # hold a test's output pipe open after it ends: start them here, detached (quick if running).
+  "$loader" wineboot >/dev/null 2>&1 </dev/null 9>&- || true
 ) 9>"$WINEPREFIX.lock"
 
 exec "$loader" "$@"

@@ -1,0 +1,70 @@
+// The class factory of the simulated device's enumerator.
+#include "ClassFactory.h"
+
+#include "ComPtr.h"
+#include "DevSimConfig.h"
+#include "DeviceEnumerator.h"
+
+#include <new>
+
+ClassFactory::ClassFactory(ServerModule& module) : m_moduleLock(module) {}
+
+HRESULT ClassFactory::QueryInterface(REFIID iid, void** object)
+{
+    if (object == nullptr)
+        return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
+        *object = static_cast<IClassFactory*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG ClassFactory::AddRef()
+{
+    return m_refs.Increment();
+}
+
+ULONG ClassFactory::Release()
+{
+    const ULONG count = m_refs.Decrement();
+    if (count == 0)
+        delete this;
+    return count;
+}
+
+HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object)
+{
+    if (object == nullptr)
+        return E_POINTER;
+    *object = nullptr;
+    if (outer != nullptr)
+        return CLASS_E_NOAGGREGATION;
+
+    std::shared_ptr<const DevSimConfig> config;
+    try {
+        config = DevSimConfig::FromEnvironment();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    if (const std::optional<HRESULT> injected = config->failures.Find(SimCall::CreateInstance, 0))
+        return *injected;
+
+    // The holder keeps the creation reference, so a failed query frees the object.
+    ComPtr<DeviceEnumerator> enumerator;
+    *enumerator.Put() = new (std::nothrow) DeviceEnumerator(m_moduleLock.Module(), config);
+    if (!enumerator)
+        return E_OUTOFMEMORY;
+    return enumerator->QueryInterface(iid, object);
+}
+
+HRESULT ClassFactory::LockServer(BOOL lock)
+{
+    if (lock)
+        m_moduleLock.Module().Lock();
+    else
+        m_moduleLock.Module().Unlock();
+    return S_OK;
+}

@@ -1,0 +1,32 @@
+// The server's module-wide count of live objects and server locks, behind DllCanUnloadNow.
+#pragma once
+
+#include <windows.h>
+
+class ServerModule {
+public:
+    constexpr ServerModule() = default;
+    ServerModule(const ServerModule&) = delete;
+    ServerModule& operator=(const ServerModule&) = delete;
+
+    void Lock() { InterlockedIncrement(&m_count); }
+    void Unlock() { InterlockedDecrement(&m_count); }
+    bool CanUnload() { return InterlockedCompareExchange(&m_count, 0, 0) == 0; }
+
+private:
+    LONG m_count = 0;
+};
+
+// Holds the module loaded for the lifetime of the object that owns it.
+class ModuleLock {
+public:
+    explicit ModuleLock(ServerModule& module) : m_module(module) { m_module.Lock(); }
+    ModuleLock(const ModuleLock&) = delete;
+    ModuleLock& operator=(const ModuleLock&) = delete;
+    ~ModuleLock() { m_module.Unlock(); }
+
+    ServerModule& Module() const { return m_module; }
+
+private:
+    ServerModule& m_module;
+};

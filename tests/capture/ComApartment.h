@@ -1,0 +1,21 @@
+// Keeps the calling thread in COM's multithreaded apartment, as the application does.
+#pragma once
+
+#include <objbase.h>
+
+class ComApartment {
+public:
+    ComApartment() : m_status(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+    ~ComApartment()
+    {
+        if (SUCCEEDED(m_status))
+            CoUninitialize();
+    }
+
+    HRESULT Status() const { return m_status; }
+
+private:
+    HRESULT m_status;
+};

@@ -13,5 +13,8 @@ status=0
 (cd build/i686 && ctest --output-on-failure) || status=1
 # Windows test programs run under Wine; the windowed ones need a display.
 (cd build/x86_64 && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j 4) || status=1
-WINEPREFIX="$PWD/build/x86_64/wineprefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+# Each test prefix keeps a persistent wineserver; end them so nothing outlives the run.
+for prefix in build/x86_64/wineprefix*/; do
+  WINEPREFIX="$PWD/$prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+done
 exit $status

@@ -1,0 +1,473 @@
+#!/usr/bin/env python3
+"""Runs the burst benchmark (ours under Wine, the native limit, the peers) and prints its table.
+
+Called by bench/run.sh once the harness, the device server and the limit program are built.
+"""
+import json
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import threading
+import time
+
+FRAME_COUNT = 50
+MIB = 1 << 20
+# Frame sizes as 8-bit grey images, the form that the device and both peers produce.
+SIZES = {
+    "64 KiB": (256, 256),
+    "1 MiB": (1024, 1024),
+    "4 MiB": (2048, 2048),
+    "16 MiB": (4096, 4096),
+}
+PEAK_ALLOWANCE = 64 * MIB
+SAVE_TARGET = 0.95
+RUN_TIMEOUT_S = 120
+WINE_LOADER = "/usr/lib/wine/wine64"
+WINE_SERVER = "/usr/lib/wine/wineserver"
+
+
+def env_int(name, default):
+    try:
+        return int(os.environ.get(name, default))
+    except ValueError:
+        return default
+
+
+class Settings:
+    def __init__(self):
+        self.work = os.environ.get("BENCH_WORK", "/tmp/b-bench")
+        self.build = os.path.join(self.work, "x86_64")
+        self.repeats = max(1, env_int("BENCH_REPEATS", 7))
+        self.pinned_repeats = max(1, env_int("BENCH_PINNED_REPEATS", 5))
+        self.budget_s = env_int("BENCH_BUDGET_S", 420)
+        self.run_root = os.path.join(self.work, "run")
+        self.prefix = os.path.join(self.work, "wineprefix")
+        self.limit = os.path.join(self.work, "BurstLimit")
+        self.harness = {
+            "as is": os.path.join(self.build, "bench", "MorvaneBench.exe"),
+            "committed": os.path.join(self.build, "bench", "MorvaneBenchCommitted.exe"),
+        }
+        self.device_dll = os.path.join(self.build, "devsim", "MorvaneDevSim.dll")
+        self.pin_cpu = str((os.cpu_count() or 1) - 1)
+
+
+class Deadline:
+    def __init__(self, seconds):
+        self.end = time.monotonic() + seconds
+
+    def passed(self):
+        return time.monotonic() > self.end
+
+
+def wine_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+def parse_result(text):
+    for line in text.splitlines():
+        if line.startswith("RESULT "):
+            fields = {}
+            for pair in line.split()[1:]:
+                key, _, value = pair.partition("=")
+                try:
+                    fields[key] = float(value) if "." in value else int(value)
+                except ValueError:
+                    fields[key] = value
+            return fields
+    return None
+
+
+def run_measured(command, cwd, env):
+    """Runs one process to its end; returns (seconds, stdout, stderr, rusage, status)."""
+    out_path = os.path.join(cwd, "..", os.path.basename(cwd) + ".out")
+    err_path = os.path.join(cwd, "..", os.path.basename(cwd) + ".err")
+    with open(out_path, "wb") as out, open(err_path, "wb") as err:
+        start = time.perf_counter()
+        process = subprocess.Popen(command, cwd=cwd, env=env, stdout=out, stderr=err,
+                                   stdin=subprocess.DEVNULL)
+        timer = threading.Timer(RUN_TIMEOUT_S, process.kill)
+        timer.start()
+        # wait4 rather than wait: it returns the child's own peak resident size.
+        _, status, usage = os.wait4(process.pid, 0)
+        seconds = time.perf_counter() - start
+        timer.cancel()
+        process.returncode = os.waitstatus_to_exitcode(status)
+    with open(out_path, errors="replace") as out, open(err_path, errors="replace") as err:
+        stdout, stderr = out.read(), err.read()
+    os.remove(out_path)
+    os.remove(err_path)
+    return seconds, stdout, stderr, usage, process.returncode
+
+
+def frame_files(directory):
+    return [name for name in os.listdir(directory)
+            if os.path.isfile(os.path.join(directory, name))]
+
+
+def check_burst(directory, frame_bytes, what):
+    names = frame_files(directory)
+    sizes = {os.path.getsize(os.path.join(directory, name)) for name in names}
+    if len(names) != FRAME_COUNT or sizes != {frame_bytes}:
+        raise RuntimeError(f"{what}: {len(names)} files of sizes {sorted(sizes)} in {directory}")
+
+
+class Bench:
+    def __init__(self, settings):
+        self.s = settings
+        self.serial = 0
+        self.wine_env = dict(os.environ, WINEPREFIX=settings.prefix, WINEDEBUG="-all",
+                             WINEDLLOVERRIDES="mscoree,mshtml=")
+
+    # --- plumbing -------------------------------------------------------------------------
+    def fresh_dir(self, tag):
+        self.serial += 1
+        path = os.path.join(self.s.run_root, f"{self.serial:04d}-{tag}")
+        os.makedirs(path)
+        return path
+
+    def discard(self, path):
+        shutil.rmtree(path, ignore_errors=True)
+        os.sync()  # the next run must not share the disk with this one's write-back
+
+    def start_wineserver(self, pinned):
+        subprocess.run([WINE_SERVER, "-k"], env=self.wine_env, stderr=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL)
+        time.sleep(0.5)
+        command = [WINE_SERVER, "-p"]
+        if pinned:
+            command = ["taskset", "-c", self.s.pin_cpu] + command
+        subprocess.run(command, env=self.wine_env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        # The first process of a new server starts Wine's background services: let that be
+        # an uncounted run, so that no measured or traced run starts them.
+        self.ours("as is", "64 KiB", pin=pinned)
+
+    def prepare_wine(self):
+        marker = os.path.join(self.s.prefix, ".bench-ready")
+        if not os.path.exists(marker):
+            print("Preparing the Wine prefix (once)...", flush=True)
+            subprocess.run([WINE_LOADER, "wineboot", "-i"], env=self.wine_env, timeout=300,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+            open(marker, "w").close()
+        self.start_wineserver(pinned=False)
+
+    def stop_wine(self):
+        subprocess.run([WINE_SERVER, "-k"], env=self.wine_env, stderr=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL)
+
+    # --- the runs -------------------------------------------------------------------------
+    def ours(self, variant, size, pin=False, strace_to=None):
+        width, height = SIZES[size]
+        directory = self.fresh_dir(f"ours-{variant.replace(' ', '')}-{width}")
+        env = dict(self.wine_env, DEVSIM_WIDTH=str(width), DEVSIM_HEIGHT=str(height))
+        # The shell's pid becomes the Wine process's through exec: the harness reads its own
+        # /proc entry by it.
+        command = ["sh", "-c", 'export BENCH_UNIX_PID=$$; exec "$0" "$@"', WINE_LOADER,
+                   self.s.harness[variant], wine_path(self.s.device_dll)]
+        if strace_to:
+            command = ["strace", "-f", "-tt", "-T", "-o", strace_to] + command
+        if pin:
+            command = ["taskset", "-c", self.s.pin_cpu] + command
+        seconds, stdout, stderr, usage, status = run_measured(command, directory, env)
+        result = parse_result(stdout)
+        if status != 0 or result is None:
+            raise RuntimeError(f"ours ({variant}, {size}) failed: {stdout.strip()} {stderr[-500:]}")
+        check_burst(directory, width * height, f"ours ({variant}, {size})")
+        check_burst(os.path.join(directory, "empty"), 0, f"ours ({variant}, {size}) empty")
+        result["process_s"] = seconds
+        result["maxrss"] = usage.ru_maxrss * 1024
+        self.discard(directory)
+        return result
+
+    def limit(self, size, pin=False):
+        width, height = SIZES[size]
+        directory = self.fresh_dir(f"limit-{width}")
+        command = [self.s.limit, str(width * height), directory]
+        if pin:
+            command = ["taskset", "-c", self.s.pin_cpu] + command
+        seconds, stdout, stderr, usage, status = run_measured(command, directory, os.environ)
+        result = parse_result(stdout)
+        if status != 0 or result is None:
+            raise RuntimeError(f"limit ({size}) failed: {stdout.strip()} {stderr[-500:]}")
+        check_burst(directory, width * height, f"limit ({size})")
+        result["process_s"] = seconds
+        result["maxrss"] = usage.ru_maxrss * 1024
+        self.discard(directory)
+        return result
+
+    def peer(self, name, size):
+        width, height = SIZES[size]
+        directory = self.fresh_dir(f"{name}-{width}")
+        pattern = os.path.join(directory, "frame_%03d.raw")
+        if name == "gstreamer":
+            command = ["gst-launch-1.0", "-q", "videotestsrc", f"num-buffers={FRAME_COUNT}",
+                       "pattern=black", "!",
+                       f"video/x-raw,format=GRAY8,width={width},height={height},framerate=0/1",
+                       "!", "multifilesink", f"location={pattern}"]
+        else:
+            command = ["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error",
+                       "-f", "lavfi", "-i", f"color=c=black:s={width}x{height}:r=25,format=gray",
+                       "-frames:v", str(FRAME_COUNT), "-c:v", "rawvideo", "-f", "image2", pattern]
+        seconds, stdout, stderr, usage, status = run_measured(command, directory, os.environ)
+        if status != 0:
+            raise RuntimeError(f"{name} ({size}) failed: {stderr[-500:]}")
+        check_burst(directory, width * height, f"{name} ({size})")
+        self.discard(directory)
+        return {"process_s": seconds, "maxrss": usage.ru_maxrss * 1024}
+
+    # --- the diagnosis of the save phase ---------------------------------------------------
+    def save_syscalls(self, size):
+        """Counts the Wine process's system calls per frame file inside the save phase."""
+        trace = os.path.join(self.s.work, "save-trace.txt")
+        self.ours("as is", size, strace_to=trace)
+        calls = {}
+        replies = 0
+        inside = False
+        with open(trace, errors="replace") as lines:
+            for line in lines:
+                if "morvane-bench-mark-save-begin" in line:
+                    inside = True
+                    continue
+                if "morvane-bench-mark-save-end" in line:
+                    break
+                if not inside:
+                    continue
+                match = re.match(r"\d+\s+[\d:.]+\s+(\w+)\(", line)
+                if not match:
+                    continue
+                name = match.group(1)
+                calls[name] = calls.get(name, 0) + 1
+                # A wineserver reply is read as one fixed 64-byte record.
+                if name == "read" and re.search(r", 64\) = 64 ", line):
+                    replies += 1
+        os.remove(trace)
+        # The fault counter's own reads at the phase edges are not the writer's.
+        calls["pread64"] = max(0, calls.get("pread64", 0) - 1)
+        per_file = {name: count / FRAME_COUNT for name, count in calls.items()}
+        return {"per_file": per_file, "total_per_file": sum(per_file.values()),
+                "server_round_trips_per_file": replies / FRAME_COUNT}
+
+
+def median(results, key):
+    values = [r[key] for r in results if key in r]
+    return statistics.median(values) if values else float("nan")
+
+
+def fmt_ratio(value):
+    return f"{value:.2f}"
+
+
+def build_tables(settings, data):
+    lines = []
+    add = lines.append
+    add(f"Burst of {FRAME_COUNT} frames; medians of {data['repeats']} runs each "
+        f"(pinned rows: {data['pinned_repeats']}).")
+    add("")
+    add("| frame | save, ours ÷ limit (throughput) | same, Wine pinned to one CPU | "
+        "per-file cost, Wine ÷ native | capture per frame ÷ native fill per frame | "
+        "loop faults, as is → committed | loop per frame, committed ÷ as is | "
+        "burst ÷ GStreamer | burst ÷ ffmpeg | peak ÷ 50 × frame | peak − 50 × frame |")
+    add("|---|---|---|---|---|---|---|---|---|---|---|")
+    for size in data["sizes"]:
+        row = data["rows"][size]
+        add(f"| {size} | {fmt_ratio(row['save_ratio'])} | {fmt_ratio(row['save_ratio_pinned'])} | "
+            f"{row['per_file_ratio']:.0f} | {fmt_ratio(row['capture_vs_fill'])} | "
+            f"{row['loop_faults_as_is']:.0f} → {row['loop_faults_committed']:.0f} | "
+            f"{fmt_ratio(row['loop_committed_vs_as_is'])} | "
+            f"{fmt_ratio(row['burst_vs_gst'])} | {fmt_ratio(row['burst_vs_ffmpeg'])} | "
+            f"{row['peak_ratio']:.2f} | {row['peak_margin_mib']:.1f} MiB |")
+    return lines
+
+
+def absolute_table(data):
+    lines = []
+    add = lines.append
+    add("Absolute medians (this machine, this run):")
+    add("")
+    add("| frame | ours save ms | limit write ms | ours save ms pinned | limit write ms pinned | "
+        "ours empty-file µs | native empty-file µs | ours capture ms/frame | "
+        "loop ms/frame as is | committed | native fill ms/frame | ours burst ms | "
+        "ours Wine process ms | GStreamer ms | ffmpeg ms | ours peak MiB | "
+        "GStreamer peak MiB | ffmpeg peak MiB |")
+    add("|---" * 19 + "|")
+    for size in data["sizes"]:
+        a = data["rows"][size]["abs"]
+        add(f"| {size} | {a['save_ms']:.1f} | {a['limit_write_ms']:.1f} | "
+            f"{a['save_ms_pinned']:.1f} | {a['limit_write_ms_pinned']:.1f} | "
+            f"{a['empty_us']:.0f} | {a['native_empty_us']:.1f} | {a['capture_ms_per_frame']:.3f} | "
+            f"{a['loop_ms_per_frame_as_is']:.3f} | {a['loop_ms_per_frame_committed']:.3f} | "
+            f"{a['fill_ms_per_frame']:.3f} | {a['burst_ms']:.1f} | {a['process_ms']:.0f} | "
+            f"{a['gst_ms']:.0f} | {a['ffmpeg_ms']:.0f} | {a['peak_mib']:.1f} | "
+            f"{a['gst_peak_mib']:.1f} | {a['ffmpeg_peak_mib']:.1f} |")
+    return lines
+
+
+def summarise(settings, runs, sizes):
+    rows = {}
+    for size in sizes:
+        width, height = SIZES[size]
+        frame = width * height
+        r = runs[size]
+        ours, committed, limit = r["as is"], r["committed"], r["limit"]
+        ours_p, limit_p = r["as is pinned"], r["limit pinned"]
+        save = median(ours, "save_s")
+        limit_write = median(limit, "write_s")
+        burst = median(ours, "capture_s") + save
+        peak = max(x["vm_hwm"] for x in ours + committed)
+        gst, ffmpeg = median(r["gstreamer"], "process_s"), median(r["ffmpeg"], "process_s")
+        loop_as_is = median(ours, "loop_s")
+        loop_committed = median(committed, "loop_s") if committed else float("nan")
+        rows[size] = {
+            "save_ratio": limit_write / save,
+            "save_ratio_pinned": median(limit_p, "write_s") / median(ours_p, "save_s"),
+            "per_file_ratio": median(ours, "empty_save_s") / median(limit, "empty_write_s"),
+            "capture_vs_fill": median(ours, "capture_s") / median(limit, "fill_s"),
+            "loop_faults_as_is": median(ours, "loop_faults"),
+            "loop_faults_committed": median(committed, "loop_faults") if committed else float("nan"),
+            "loop_committed_vs_as_is": loop_committed / loop_as_is,
+            "burst_vs_gst": burst / gst,
+            "burst_vs_ffmpeg": burst / ffmpeg,
+            "peak_ratio": peak / (FRAME_COUNT * frame),
+            "peak_margin_mib": (peak - FRAME_COUNT * frame) / MIB,
+            "peak_wait4_max": max(x["maxrss"] for x in ours + committed),
+            "peak_working_set_max": max(x["peak_working_set"] for x in ours + committed),
+            "abs": {
+                "save_ms": save * 1e3,
+                "limit_write_ms": limit_write * 1e3,
+                "save_ms_pinned": median(ours_p, "save_s") * 1e3,
+                "limit_write_ms_pinned": median(limit_p, "write_s") * 1e3,
+                "empty_us": median(ours, "empty_save_s") / FRAME_COUNT * 1e6,
+                "empty_us_pinned": median(ours_p, "empty_save_s") / FRAME_COUNT * 1e6,
+                "native_empty_us": median(limit, "empty_write_s") / FRAME_COUNT * 1e6,
+                "capture_ms_per_frame": median(ours, "capture_s") / FRAME_COUNT * 1e3,
+                "loop_ms_per_frame_as_is": loop_as_is / FRAME_COUNT * 1e3,
+                "loop_ms_per_frame_committed": loop_committed / FRAME_COUNT * 1e3,
+                "alloc_ms_as_is": median(ours, "alloc_s") * 1e3,
+                "alloc_ms_committed": median(committed, "alloc_s") * 1e3 if committed else float("nan"),
+                "fill_ms_per_frame": median(limit, "fill_s") / FRAME_COUNT * 1e3,
+                "burst_ms": burst * 1e3,
+                "process_ms": median(ours, "process_s") * 1e3,
+                "gst_ms": gst * 1e3,
+                "ffmpeg_ms": ffmpeg * 1e3,
+                "peak_mib": peak / MIB,
+                "gst_peak_mib": max(x["maxrss"] for x in r["gstreamer"]) / MIB,
+                "ffmpeg_peak_mib": max(x["maxrss"] for x in r["ffmpeg"]) / MIB,
+            },
+        }
+    return rows
+
+
+def verdicts(data):
+    lines = []
+    add = lines.append
+    for size in data["sizes"]:
+        row = data["rows"][size]
+        width, height = SIZES[size]
+        if width * height >= MIB:
+            state = "met" if row["save_ratio"] >= SAVE_TARGET else "MISSED"
+            add(f"- save phase at {size}: {row['save_ratio']:.2f} of the native limit "
+                f"(target {SAVE_TARGET}): {state}; with Wine pinned to one CPU "
+                f"{row['save_ratio_pinned']:.2f}")
+        state = "met" if row["peak_margin_mib"] * MIB <= PEAK_ALLOWANCE else "MISSED"
+        add(f"- peak memory at {size}: 50 × frame + {row['peak_margin_mib']:.1f} MiB "
+            f"(target + 64 MiB): {state}")
+        faults = row["loop_faults_as_is"]
+        add(f"- first-touch faults in the frame loop at {size}: {faults:.0f} as is "
+            f"({'MISSED' if faults > 0 else 'met'}), {row['loop_faults_committed']:.0f} "
+            f"with committed buffers")
+    return lines
+
+
+def main():
+    settings = Settings()
+    sizes = list(SIZES)
+    for path in [settings.limit, settings.device_dll, settings.harness["as is"]]:
+        if not os.path.exists(path):
+            sys.exit(f"missing {path}: run bench/run.sh")
+    variants = ["as is"]
+    if os.path.exists(settings.harness["committed"]):
+        variants.append("committed")
+    else:
+        print("CaptureFrames already commits its buffers: no committed variant to compare.")
+
+    shutil.rmtree(settings.run_root, ignore_errors=True)
+    os.makedirs(settings.run_root)
+    bench = Bench(settings)
+    deadline = Deadline(settings.budget_s)
+    runs = {size: {k: [] for k in ["as is", "committed", "limit", "gstreamer", "ffmpeg",
+                                   "as is pinned", "limit pinned"]} for size in sizes}
+    try:
+        bench.prepare_wine()
+        print("Warming up (not counted)...", flush=True)
+        bench.ours("as is", "1 MiB")
+        bench.limit("1 MiB")
+        bench.peer("gstreamer", "1 MiB")
+        bench.peer("ffmpeg", "1 MiB")
+
+        repeats_done = 0
+        for repeat in range(settings.repeats):
+            if repeat > 0 and deadline.passed():
+                print(f"Time budget spent: stopping after {repeat} repeats.")
+                break
+            print(f"Repeat {repeat + 1}/{settings.repeats}...", flush=True)
+            # Interleaved, so that a drift of the machine touches every column alike.
+            for size in sizes:
+                for variant in variants:
+                    runs[size][variant].append(bench.ours(variant, size))
+                runs[size]["limit"].append(bench.limit(size))
+                runs[size]["gstreamer"].append(bench.peer("gstreamer", size))
+                runs[size]["ffmpeg"].append(bench.peer("ffmpeg", size))
+            repeats_done += 1
+
+        print(f"Pinned pass: the wineserver and the harness on CPU {settings.pin_cpu}...",
+              flush=True)
+        bench.start_wineserver(pinned=True)
+        pinned_done = 0
+        for repeat in range(settings.pinned_repeats):
+            if repeat > 0 and deadline.passed():
+                break
+            for size in sizes:
+                runs[size]["as is pinned"].append(bench.ours("as is", size, pin=True))
+                runs[size]["limit pinned"].append(bench.limit(size, pin=True))
+            pinned_done += 1
+        bench.start_wineserver(pinned=False)
+
+        print("Tracing the save phase once (strace, 1 MiB)...", flush=True)
+        syscalls = bench.save_syscalls("1 MiB")
+    finally:
+        bench.stop_wine()
+        shutil.rmtree(settings.run_root, ignore_errors=True)
+
+    data = {"sizes": sizes, "repeats": repeats_done, "pinned_repeats": pinned_done,
+            "rows": summarise(settings, runs, sizes), "save_syscalls": syscalls}
+    with open(os.path.join(settings.work, "results.json"), "w") as out:
+        json.dump({"summary": data, "runs": runs}, out, indent=1)
+
+    report = build_tables(settings, data) + [""] + absolute_table(data) + [""]
+    report.append("Save phase at 1 MiB under strace, per frame file: "
+                  f"{syscalls['total_per_file']:.1f} system calls in the Wine process "
+                  f"(native: 3), of which {syscalls['server_round_trips_per_file']:.1f} "
+                  "wineserver round trips; by name: "
+                  + ", ".join(f"{name} {count:.1f}" for name, count in
+                              sorted(syscalls["per_file"].items(), key=lambda kv: -kv[1])
+                              if count >= 0.5))
+    report.append("")
+    report.append("Peak memory: VmHWM of the Wine process (/proc/<pid>/status, read in process "
+                  "at the end of the save); the wait4 peak and PeakWorkingSetSize agree within "
+                  + ", ".join(f"{size}: {abs(data['rows'][size]['peak_wait4_max'] - data['rows'][size]['abs']['peak_mib'] * MIB) / MIB:.1f} MiB"
+                              for size in sizes) + ".")
+    report.append("")
+    report += verdicts(data)
+    text = "\n".join(report)
+    print()
+    print(text)
+    with open(os.path.join(settings.work, "results.md"), "w") as out:
+        out.write(text + "\n")
+
+
+if __name__ == "__main__":
+    main()

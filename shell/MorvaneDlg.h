@@ -1,0 +1,26 @@
+// The tool's only window: the modal dialog with the START button.
+#pragma once
+
+#include "Dialog.h"
+
+class CMorvaneDlg : public CDialog {
+public:
+    CMorvaneDlg();
+    ~CMorvaneDlg() override;
+
+    // Both window icons; TRUE, so the START button gets the focus.
+    BOOL OnInitDialog() override;
+
+protected:
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    // One press of START: capture, save, and the box that reports the outcome.
+    void OnBnClickedStart();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Loaded once; null if the icon is missing, which nothing reports. Never released: a
+    // shared icon from LoadIconW.
+    HICON m_hIcon;
+};

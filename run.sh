@@ -15,21 +15,21 @@ hold=$root/build/run-screenshot.taken
 wine_log=$root/build/run-wine.log
 
 winpath() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
-wine_run() { MORVANE_WINEPREFIX=$prefix cmake/wine-run.sh "$@" </dev/null >>"$wine_log" 2>&1; }
+wine_run() { MORVANE_WINEPREFIX=$prefix "$root/cmake/wine-run.sh" "$@" </dev/null >>"$wine_log" 2>&1; }
 end_wine() { WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true; }
 
 # Under Xvfb, in Wine's virtual desktop (it draws title bars without a window manager): the
 # driver presses START and holds the box until the screenshot has been taken.
 headless_inner() {
   rm -f "$driver_out" "$hold" "$screenshot"
-  MORVANE_WINEPREFIX=$prefix cmake/wine-run.sh explorer /desktop=morvane,800x600 \
+  MORVANE_WINEPREFIX=$prefix "$root/cmake/wine-run.sh" explorer /desktop=morvane,800x600 \
     "$bin/tools/driver/MorvaneDriver.exe" --out "$(winpath "$driver_out")" --hold "$(winpath "$hold")" \
     --cwd "$(winpath "$frames")" "$(winpath "$bin/shell/Morvane.exe")" </dev/null >>"$wine_log" 2>&1 &
   local pid=$! waited=0
   while kill -0 "$pid" 2>/dev/null && [ $waited -lt 3000 ]; do
     if [ ! -e "$hold" ] && grep -q '^BOX' "$driver_out" 2>/dev/null; then
       sleep 0.5  # let the box paint
-      import -window root "$screenshot"
+      import -window root "$screenshot" || echo "Taking the screenshot failed."
       touch "$hold"
     fi
     sleep 0.1
@@ -79,10 +79,11 @@ before=$(ls "$frames")
 
 if ! $headless && [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   echo "Morvane is open on $DISPLAY; it saves into $frames. Press START..., then close the window."
-  (cd "$frames" && wine_run "$(winpath "$bin/shell/Morvane.exe")") || true
   status=0
+  (cd "$frames" && wine_run "$(winpath "$bin/shell/Morvane.exe")") || status=$?
+  [ $status -eq 0 ] || echo "Morvane ended with status $status; Wine's output is in $wine_log."
 else
-  echo "No display: running headless under Xvfb; the driver presses START. Frames go to $frames."
+  echo "Running headless under Xvfb (no display, or --headless): the driver presses START. Frames go to $frames."
   xvfb-run -a -s "-screen 0 800x600x24" bash "$root/run.sh" --in-xvfb
   box=$(grep '^BOX' "$driver_out" 2>/dev/null | head -1 || true)
   if [ -z "$box" ]; then

@@ -26,6 +26,8 @@ PEAK_ALLOWANCE = 64 * MIB
 SAVE_TARGET = 0.95
 RUN_TIMEOUT_S = 120
 WINE_LOADER = "/usr/lib/wine/wine64"
+# The guest kernel's count of free memory handed back to the VM's host (free page reporting).
+REPORTED_KIB = "/sys/module/page_reporting/parameters/reported_kib"
 WINE_SERVER = "/usr/lib/wine/wineserver"
 
 
@@ -62,6 +64,14 @@ class Deadline:
         return time.monotonic() > self.end
 
 
+def reported_kib():
+    try:
+        with open(REPORTED_KIB) as counter:
+            return int(counter.read())
+    except (OSError, ValueError):
+        return -1
+
+
 def wine_path(path):
     return "Z:" + path.replace("/", "\\")
 
@@ -85,6 +95,7 @@ def run_measured(command, cwd, env):
     out_path = os.path.join(cwd, "..", os.path.basename(cwd) + ".out")
     err_path = os.path.join(cwd, "..", os.path.basename(cwd) + ".err")
     with open(out_path, "wb") as out, open(err_path, "wb") as err:
+        reported_before = reported_kib()
         start = time.perf_counter()
         process = subprocess.Popen(command, cwd=cwd, env=env, stdout=out, stderr=err,
                                    stdin=subprocess.DEVNULL)
@@ -93,6 +104,7 @@ def run_measured(command, cwd, env):
         # wait4 rather than wait: it returns the child's own peak resident size.
         _, status, usage = os.wait4(process.pid, 0)
         seconds = time.perf_counter() - start
+        usage = {"ru_maxrss": usage.ru_maxrss, "reported_kib": reported_kib() - reported_before}
         timer.cancel()
         process.returncode = os.waitstatus_to_exitcode(status)
     with open(out_path, errors="replace") as out, open(err_path, errors="replace") as err:
@@ -179,7 +191,8 @@ class Bench:
         check_burst(directory, width * height, f"ours ({variant}, {size})")
         check_burst(os.path.join(directory, "empty"), 0, f"ours ({variant}, {size}) empty")
         result["process_s"] = seconds
-        result["maxrss"] = usage.ru_maxrss * 1024
+        result["maxrss"] = usage["ru_maxrss"] * 1024
+        result["reported_kib"] = usage["reported_kib"]
         self.discard(directory)
         return result
 
@@ -195,7 +208,8 @@ class Bench:
             raise RuntimeError(f"limit ({size}) failed: {stdout.strip()} {stderr[-500:]}")
         check_burst(directory, width * height, f"limit ({size})")
         result["process_s"] = seconds
-        result["maxrss"] = usage.ru_maxrss * 1024
+        result["maxrss"] = usage["ru_maxrss"] * 1024
+        result["reported_kib"] = usage["reported_kib"]
         self.discard(directory)
         return result
 
@@ -217,9 +231,25 @@ class Bench:
             raise RuntimeError(f"{name} ({size}) failed: {stderr[-500:]}")
         check_burst(directory, width * height, f"{name} ({size})")
         self.discard(directory)
-        return {"process_s": seconds, "maxrss": usage.ru_maxrss * 1024}
+        return {"process_s": seconds, "maxrss": usage["ru_maxrss"] * 1024,
+                "reported_kib": usage["reported_kib"]}
 
     # --- the diagnosis of the save phase ---------------------------------------------------
+    def memory_pass(self, size, runs=3, pause_s=4):
+        """The same native burst, started at once after another or after an idle pause, with
+        the memory that the guest handed back to the VM's host meanwhile."""
+        back_to_back, after_pause, reported = [], [], []
+        self.limit(size)
+        for _ in range(runs):
+            back_to_back.append(self.limit(size)["write_s"])
+        for _ in range(runs):
+            before = reported_kib()
+            time.sleep(pause_s)
+            reported.append(reported_kib() - before)
+            after_pause.append(self.limit(size)["write_s"])
+        return {"size": size, "pause_s": pause_s, "back_to_back_s": back_to_back,
+                "after_pause_s": after_pause, "reported_during_pause_kib": reported}
+
     def save_syscalls(self, size):
         """Counts the Wine process's system calls per frame file inside the save phase."""
         trace = os.path.join(self.s.work, "save-trace.txt")
@@ -252,6 +282,16 @@ class Bench:
                 "server_round_trips_per_file": replies / FRAME_COUNT}
 
 
+def minimum(results, key):
+    values = [r[key] for r in results if key in r]
+    return min(values) if values else float("nan")
+
+
+def rotated(items, turn):
+    turn %= len(items)
+    return items[turn:] + items[:turn]
+
+
 def median(results, key):
     values = [r[key] for r in results if key in r]
     return statistics.median(values) if values else float("nan")
@@ -264,21 +304,23 @@ def fmt_ratio(value):
 def build_tables(settings, data):
     lines = []
     add = lines.append
-    add(f"Burst of {FRAME_COUNT} frames; medians of {data['repeats']} runs each "
-        f"(pinned rows: {data['pinned_repeats']}).")
+    add(f"Burst of {FRAME_COUNT} frames; medians of {data['repeats']} runs (best run in "
+        f"brackets); pinned: {data['pinned_repeats']} runs.")
     add("")
-    add("| frame | save, ours ÷ limit (throughput) | same, Wine pinned to one CPU | "
-        "per-file cost, Wine ÷ native | capture per frame ÷ native fill per frame | "
-        "loop faults, as is → committed | loop per frame, committed ÷ as is | "
-        "burst ÷ GStreamer | burst ÷ ffmpeg | peak ÷ 50 × frame | peak − 50 × frame |")
-    add("|---|---|---|---|---|---|---|---|---|---|---|")
+    add("| frame | save: ours ÷ limit, throughput | same, Wine on one CPU | "
+        "cost per empty file: Wine ÷ native | capture per frame ÷ native fill per frame | "
+        "faults in the frame loop: as is → committed | loop per frame: committed ÷ as is | "
+        "capture phase: committed ÷ as is | burst ÷ GStreamer | burst ÷ ffmpeg | "
+        "peak ÷ (50 × frame) | peak − 50 × frame |")
+    add("|---" * 12 + "|")
     for size in data["sizes"]:
         row = data["rows"][size]
-        add(f"| {size} | {fmt_ratio(row['save_ratio'])} | {fmt_ratio(row['save_ratio_pinned'])} | "
-            f"{row['per_file_ratio']:.0f} | {fmt_ratio(row['capture_vs_fill'])} | "
+        add(f"| {size} | {row['save_ratio']:.2f} ({row['save_ratio_best']:.2f}) | "
+            f"{row['save_ratio_pinned']:.2f} ({row['save_ratio_pinned_best']:.2f}) | "
+            f"{row['per_file_ratio']:.0f} | {row['capture_vs_fill']:.2f} | "
             f"{row['loop_faults_as_is']:.0f} → {row['loop_faults_committed']:.0f} | "
-            f"{fmt_ratio(row['loop_committed_vs_as_is'])} | "
-            f"{fmt_ratio(row['burst_vs_gst'])} | {fmt_ratio(row['burst_vs_ffmpeg'])} | "
+            f"{row['loop_committed_vs_as_is']:.2f} | {row['capture_committed_vs_as_is']:.2f} | "
+            f"{row['burst_vs_gst']:.2f} | {row['burst_vs_ffmpeg']:.2f} | "
             f"{row['peak_ratio']:.2f} | {row['peak_margin_mib']:.1f} MiB |")
     return lines
 
@@ -289,17 +331,20 @@ def absolute_table(data):
     add("Absolute medians (this machine, this run):")
     add("")
     add("| frame | ours save ms | limit write ms | ours save ms pinned | limit write ms pinned | "
-        "ours empty-file µs | native empty-file µs | ours capture ms/frame | "
-        "loop ms/frame as is | committed | native fill ms/frame | ours burst ms | "
+        "ours empty-file µs | pinned | native empty-file µs | ours capture ms/frame | "
+        "loop ms/frame as is | committed | alloc ms as is | committed | native fill ms/frame | "
+        "ours burst ms | "
         "ours Wine process ms | GStreamer ms | ffmpeg ms | ours peak MiB | "
         "GStreamer peak MiB | ffmpeg peak MiB |")
-    add("|---" * 19 + "|")
+    add("|---" * 22 + "|")
     for size in data["sizes"]:
         a = data["rows"][size]["abs"]
         add(f"| {size} | {a['save_ms']:.1f} | {a['limit_write_ms']:.1f} | "
             f"{a['save_ms_pinned']:.1f} | {a['limit_write_ms_pinned']:.1f} | "
-            f"{a['empty_us']:.0f} | {a['native_empty_us']:.1f} | {a['capture_ms_per_frame']:.3f} | "
+            f"{a['empty_us']:.0f} | {a['empty_us_pinned']:.0f} | {a['native_empty_us']:.1f} | "
+            f"{a['capture_ms_per_frame']:.3f} | "
             f"{a['loop_ms_per_frame_as_is']:.3f} | {a['loop_ms_per_frame_committed']:.3f} | "
+            f"{a['alloc_ms_as_is']:.1f} | {a['alloc_ms_committed']:.1f} | "
             f"{a['fill_ms_per_frame']:.3f} | {a['burst_ms']:.1f} | {a['process_ms']:.0f} | "
             f"{a['gst_ms']:.0f} | {a['ffmpeg_ms']:.0f} | {a['peak_mib']:.1f} | "
             f"{a['gst_peak_mib']:.1f} | {a['ffmpeg_peak_mib']:.1f} |")
@@ -323,6 +368,10 @@ def summarise(settings, runs, sizes):
         loop_committed = median(committed, "loop_s") if committed else float("nan")
         rows[size] = {
             "save_ratio": limit_write / save,
+            "save_ratio_best": minimum(limit, "write_s") / minimum(ours, "save_s"),
+            "save_ratio_pinned_best": minimum(limit_p, "write_s") / minimum(ours_p, "save_s"),
+            "capture_committed_vs_as_is": (median(committed, "capture_s") / median(ours, "capture_s")
+                                           if committed else float("nan")),
             "save_ratio_pinned": median(limit_p, "write_s") / median(ours_p, "save_s"),
             "per_file_ratio": median(ours, "empty_save_s") / median(limit, "empty_write_s"),
             "capture_vs_fill": median(ours, "capture_s") / median(limit, "fill_s"),
@@ -414,13 +463,15 @@ def main():
                 print(f"Time budget spent: stopping after {repeat} repeats.")
                 break
             print(f"Repeat {repeat + 1}/{settings.repeats}...", flush=True)
-            # Interleaved, so that a drift of the machine touches every column alike.
             for size in sizes:
-                for variant in variants:
-                    runs[size][variant].append(bench.ours(variant, size))
-                runs[size]["limit"].append(bench.limit(size))
-                runs[size]["gstreamer"].append(bench.peer("gstreamer", size))
-                runs[size]["ffmpeg"].append(bench.peer("ffmpeg", size))
+                jobs = [(variant, lambda v=variant: bench.ours(v, size)) for variant in variants]
+                jobs += [("limit", lambda: bench.limit(size)),
+                         ("gstreamer", lambda: bench.peer("gstreamer", size)),
+                         ("ffmpeg", lambda: bench.peer("ffmpeg", size))]
+                # A run's speed depends on what ran just before it (see the memory pass):
+                # the order turns with each repeat, so that no column always follows another.
+                for name, job in rotated(jobs, repeat):
+                    runs[size][name].append(job())
             repeats_done += 1
 
         print(f"Pinned pass: the wineserver and the harness on CPU {settings.pin_cpu}...",
@@ -431,10 +482,16 @@ def main():
             if repeat > 0 and deadline.passed():
                 break
             for size in sizes:
-                runs[size]["as is pinned"].append(bench.ours("as is", size, pin=True))
-                runs[size]["limit pinned"].append(bench.limit(size, pin=True))
+                jobs = [("as is pinned", lambda: bench.ours("as is", size, pin=True)),
+                        ("limit pinned", lambda: bench.limit(size, pin=True))]
+                for name, job in rotated(jobs, repeat):
+                    runs[size][name].append(job())
             pinned_done += 1
         bench.start_wineserver(pinned=False)
+
+        print("Memory pass: the native limit at 16 MiB, back to back and after an idle pause...",
+              flush=True)
+        memory = bench.memory_pass("16 MiB")
 
         print("Tracing the save phase once (strace, 1 MiB)...", flush=True)
         syscalls = bench.save_syscalls("1 MiB")
@@ -443,7 +500,8 @@ def main():
         shutil.rmtree(settings.run_root, ignore_errors=True)
 
     data = {"sizes": sizes, "repeats": repeats_done, "pinned_repeats": pinned_done,
-            "rows": summarise(settings, runs, sizes), "save_syscalls": syscalls}
+            "rows": summarise(settings, runs, sizes), "save_syscalls": syscalls,
+            "memory": memory}
     with open(os.path.join(settings.work, "results.json"), "w") as out:
         json.dump({"summary": data, "runs": runs}, out, indent=1)
 
@@ -456,10 +514,25 @@ def main():
                               sorted(syscalls["per_file"].items(), key=lambda kv: -kv[1])
                               if count >= 0.5))
     report.append("")
-    report.append("Peak memory: VmHWM of the Wine process (/proc/<pid>/status, read in process "
-                  "at the end of the save); the wait4 peak and PeakWorkingSetSize agree within "
-                  + ", ".join(f"{size}: {abs(data['rows'][size]['peak_wait4_max'] - data['rows'][size]['abs']['peak_mib'] * MIB) / MIB:.1f} MiB"
-                              for size in sizes) + ".")
+    wait4_gap = max(abs(row["peak_wait4_max"] - row["abs"]["peak_mib"] * MIB)
+                    for row in data["rows"].values()) / MIB
+    ws_gap = max(abs(row["peak_working_set_max"] - row["abs"]["peak_mib"] * MIB)
+                 for row in data["rows"].values()) / MIB
+    report.append("Peak memory is VmHWM of the Wine process (/proc/<pid>/status, read in process "
+                  "after the save, the burst still held). The peak that wait4 reports for the "
+                  f"whole process differs by at most {wait4_gap:.1f} MiB, Wine's "
+                  f"PeakWorkingSetSize by at most {ws_gap:.1f} MiB; Wine leaves PageFaultCount "
+                  "at 0, so faults are counted from /proc/<pid>/stat.")
+    report.append("")
+    m = data["memory"]
+    report.append(f"Memory pass, native limit at {m['size']}: write phase "
+                  f"{statistics.median(m['back_to_back_s']) * 1e3:.0f} ms median "
+                  f"(runs {', '.join(f'{x * 1e3:.0f}' for x in m['back_to_back_s'])}) started at once "
+                  f"after another burst, {statistics.median(m['after_pause_s']) * 1e3:.0f} ms "
+                  f"(runs {', '.join(f'{x * 1e3:.0f}' for x in m['after_pause_s'])}) after "
+                  f"{m['pause_s']} s idle, during which the guest handed "
+                  f"{statistics.median(m['reported_during_pause_kib']) / 1024:.0f} MiB (median) "
+                  "of free memory back to the VM's host.")
     report.append("")
     report += verdicts(data)
     text = "\n".join(report)

@@ -105,13 +105,15 @@ class Harness:
         status, _ = self.wine(prefix, ["reg", "query", r"HKCR\CLSID" + "\\" + CLSID_DEVICE_ENUMERATOR], 60)
         return status == 0
 
-    def drive(self, prefix, workdir, devsim_env, presses=1, timeout=60):
+    def drive(self, prefix, workdir, devsim_env, presses=1, timeout=60, program=None):
         args = [self.driver, "--cwd", windows_path(workdir), "--presses", str(presses),
                 "--timeout", str(timeout)]
         for name, value in sorted(devsim_env.items()):
             args += ["--env", f"{name}={value}"]
-        args.append(windows_path(self.morvane))
+        args.append(program or windows_path(self.morvane))
         status, output = self.wine(prefix, args, timeout * (presses + 3), {"TZ": FAR_ZONE})
+        for line in output.splitlines():
+            print("  driver:", line)
         return parse_driver_output(status, output)
 
 
@@ -167,7 +169,8 @@ def check_run(c, run, boxes):
         c.check(seen.text == text, f"box {i + 1}: text {seen.text!r}, expected {text!r}")
         c.check(seen.icon == icon, f"box {i + 1}: {'an' if seen.icon else 'no'} icon")
         c.check(seen.modal, f"box {i + 1}: not modal to the main window")
-    c.check(run.exit_code is not None, "the program did not end after its close box")
+    if c.check(run.exit_code is not None, "the program did not end after its close box"):
+        c.check(run.exit_code < 0xC0000000, f"the program ended with exception code 0x{run.exit_code:X}")
     return True
 
 
@@ -311,6 +314,20 @@ def case_close_box_ends_the_program(h, workdir, c):
     c.check(status == 1, f"the settings key exists or the query failed (status {status}):\n{output}")
 
 
+def case_driver_gives_up_cleanly(h, workdir, c):
+    # A program without the main window, and a press whose box never comes within the timeout:
+    # the driver reports each and ends, leaving nothing running.
+    runs = [
+        ("no main window", h.drive(h.prefix, workdir, {}, timeout=3, program=r"C:\windows\system32\notepad.exe"),
+         "the main window"),
+        ("no box", h.drive(h.prefix, workdir, dict(SMALL, DEVSIM_NOT_READY="3:4000000000"), timeout=3),
+         "no message box appeared after press 1"),
+    ]
+    for label, run, error in runs:
+        c.check(run.status == 2 and f"ERROR\t{error}" in run.output, f"{label}: status {run.status}:\n{run.output}")
+        c.check(run.exit_code is None, f"{label}: the driver reported an end it did not see")
+
+
 CASES = {
     "success": case_success,
     "success_with_uneven_frames": case_success_with_uneven_frames,
@@ -321,10 +338,13 @@ CASES = {
     "byte_count_beyond_frame_size": capture_failure({"DEVSIM_BYTE_COUNTS": f"20:{SMALL_FRAME_SIZE + 1}"},
                                                     9, 0x8007000D),
     "device_read_failure_passed_on": capture_failure({"DEVSIM_FAIL": "ReadFrame@30=0x80070015"}, 9, 0x80070015),
+    # The capture gives up on a frame that is not ready within its wait limit: ERROR_TIMEOUT.
+    "frame_never_ready": capture_failure({"DEVSIM_NOT_READY": "5:4000000000"}, 9, 0x800705B4),
     "existing_file_for_frame_7": case_existing_file_for_frame_7,
     "full_disk": case_full_disk,
     "two_presses": case_two_presses,
     "close_box_ends_the_program": case_close_box_ends_the_program,
+    "driver_gives_up_cleanly": case_driver_gives_up_cleanly,
 }
 
 

@@ -251,11 +251,15 @@ class Bench:
                 "after_pause_s": after_pause, "reported_during_pause_kib": reported}
 
     def save_syscalls(self, size):
-        """Counts the Wine process's system calls per frame file inside the save phase."""
+        """Counts the Wine process's system calls per frame file inside the save phase, and
+        compares the time of its frame writes with the native limit's, both under strace."""
+        width, height = SIZES[size]
+        frame_write = re.compile(rf", {width * height}\) = {width * height} <([\d.]+)>")
         trace = os.path.join(self.s.work, "save-trace.txt")
         self.ours("as is", size, strace_to=trace)
         calls = {}
         replies = 0
+        ours_writes = []
         inside = False
         with open(trace, errors="replace") as lines:
             for line in lines:
@@ -274,17 +278,25 @@ class Bench:
                 # A wineserver reply is read as one fixed 64-byte record.
                 if name == "read" and re.search(r", 64\) = 64 ", line):
                     replies += 1
+                if name == "write" and (timed := frame_write.search(line)):
+                    ours_writes.append(float(timed.group(1)))
         os.remove(trace)
-        # The fault counter's own reads at the phase edges are not the writer's.
+
+        directory = self.fresh_dir(f"limit-trace-{width}")
+        subprocess.run(["strace", "-T", "-e", "trace=write", "-o", trace, self.s.limit,
+                        str(width * height), directory], check=True, timeout=RUN_TIMEOUT_S,
+                       stdout=subprocess.DEVNULL)
+        self.discard(directory)
+        with open(trace, errors="replace") as lines:
+            native_writes = [float(m.group(1)) for m in map(frame_write.search, lines) if m]
+        os.remove(trace)
+
+        # The fault counter's own read at the phase's start is not the writer's.
         calls["pread64"] = max(0, calls.get("pread64", 0) - 1)
         per_file = {name: count / FRAME_COUNT for name, count in calls.items()}
-        return {"per_file": per_file, "total_per_file": sum(per_file.values()),
-                "server_round_trips_per_file": replies / FRAME_COUNT}
-
-
-def minimum(results, key):
-    values = [r[key] for r in results if key in r]
-    return min(values) if values else float("nan")
+        return {"size": size, "per_file": per_file, "total_per_file": sum(per_file.values()),
+                "server_round_trips_per_file": replies / FRAME_COUNT,
+                "ours_write_s": ours_writes, "native_write_s": native_writes}
 
 
 def rotated(items, turn):
@@ -387,6 +399,7 @@ def summarise(settings, runs, sizes):
             "abs": {
                 "save_ms": save * 1e3,
                 "limit_write_ms": limit_write * 1e3,
+                "limit_write_best_ms": minimum(limit, "write_s") * 1e3,
                 "save_ms_pinned": median(ours_p, "save_s") * 1e3,
                 "limit_write_ms_pinned": median(limit_p, "write_s") * 1e3,
                 "empty_us": median(ours, "empty_save_s") / FRAME_COUNT * 1e6,
@@ -418,9 +431,16 @@ def verdicts(data):
         width, height = SIZES[size]
         if width * height >= MIB:
             state = "met" if row["save_ratio"] >= SAVE_TARGET else "MISSED"
+            a = row["abs"]
+            best_limit = a["limit_write_best_ms"]
+            extra = FRAME_COUNT * (a["empty_us"] - a["native_empty_us"]) / 1e3
+            extra_pinned = FRAME_COUNT * (a["empty_us_pinned"] - a["native_empty_us"]) / 1e3
             add(f"- save phase at {size}: {row['save_ratio']:.2f} of the native limit "
                 f"(target {SAVE_TARGET}): {state}; with Wine pinned to one CPU "
-                f"{row['save_ratio_pinned']:.2f}")
+                f"{row['save_ratio_pinned']:.2f}. Wine's cost per file alone "
+                f"({extra:.1f} ms a burst, {extra_pinned:.1f} ms pinned) caps it at "
+                f"{best_limit / (best_limit + extra):.2f} ({best_limit / (best_limit + extra_pinned):.2f} "
+                "pinned) of the limit's best run")
         state = "met" if row["peak_margin_mib"] * MIB <= PEAK_ALLOWANCE else "MISSED"
         add(f"- peak memory at {size}: 50 × frame + {row['peak_margin_mib']:.1f} MiB "
             f"(target + 64 MiB): {state}")
@@ -493,8 +513,8 @@ def main():
               flush=True)
         memory = bench.memory_pass("16 MiB")
 
-        print("Tracing the save phase once (strace, 1 MiB)...", flush=True)
-        syscalls = bench.save_syscalls("1 MiB")
+        print("Tracing the save phase once (strace, 4 MiB)...", flush=True)
+        syscalls = bench.save_syscalls("4 MiB")
     finally:
         bench.stop_wine()
         shutil.rmtree(settings.run_root, ignore_errors=True)
@@ -506,13 +526,18 @@ def main():
         json.dump({"summary": data, "runs": runs}, out, indent=1)
 
     report = build_tables(settings, data) + [""] + absolute_table(data) + [""]
-    report.append("Save phase at 1 MiB under strace, per frame file: "
+    ow, nw = syscalls["ours_write_s"], syscalls["native_write_s"]
+    report.append(f"Save phase at {syscalls['size']} under strace, per frame file: "
                   f"{syscalls['total_per_file']:.1f} system calls in the Wine process "
                   f"(native: 3), of which {syscalls['server_round_trips_per_file']:.1f} "
                   "wineserver round trips; by name: "
                   + ", ".join(f"{name} {count:.1f}" for name, count in
                               sorted(syscalls["per_file"].items(), key=lambda kv: -kv[1])
-                              if count >= 0.5))
+                              if count >= 0.5)
+                  + f". The frame's own write(): {len(ow)} calls of one whole frame each, "
+                  f"fastest {min(ow) * 1e3:.2f} ms, median {statistics.median(ow) * 1e3:.2f} ms; "
+                  f"native: {len(nw)} calls, fastest {min(nw) * 1e3:.2f} ms, median "
+                  f"{statistics.median(nw) * 1e3:.2f} ms.")
     report.append("")
     wait4_gap = max(abs(row["peak_wait4_max"] - row["abs"]["peak_mib"] * MIB)
                     for row in data["rows"].values()) / MIB

@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeviceSelection, ::testing::ValuesIn(SELECTION_C
 // No registration at all: the real COM lookup finds no class.
 class UnregisteredCapture : public ::testing::Test {
 protected:
-    ComApartment m_apartment;
+    MtaApartment m_apartment;
     DeviceScript m_script;
     StepCode m_step = 0;
     FakeCaptureServer m_server{m_script, &m_step};

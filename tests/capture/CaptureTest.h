@@ -3,7 +3,7 @@
 #pragma once
 
 #include "CaptureFrames.h"
-#include "ComApartment.h"
+#include "MtaApartment.h"
 #include "FakeCaptureServer.h"
 #include "ScopedClassRegistration.h"
 #include "ScriptedClock.h"
@@ -27,7 +27,7 @@ protected:
     int AllocatedBuffers() const;
     std::vector<ServerCall> Reads() const { return m_server.Log().CallsTo(ServerMethod::ReadFrame); }
 
-    ComApartment m_apartment;
+    MtaApartment m_apartment;
     DeviceScript m_script;
     StepCode m_step = 0;
     FakeCaptureServer m_server{m_script, &m_step};

@@ -4,6 +4,8 @@
 #include "CaptureFrames.h"
 #include "ComPtr.h"
 #include "FramePattern.h"
+#include "MtaApartment.h"
+#include "ScopedClassRegistration.h"
 
 #include <objbase.h>
 
@@ -11,44 +13,6 @@
 #include <vector>
 
 namespace {
-
-class ComApartment {
-public:
-    ComApartment() : m_status(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-    ~ComApartment()
-    {
-        if (SUCCEEDED(m_status))
-            CoUninitialize();
-    }
-    HRESULT Status() const { return m_status; }
-
-private:
-    HRESULT m_status;
-};
-
-// Makes CoCreateInstance find the DLL's factory without touching the shared registry.
-class ClassRegistration {
-public:
-    explicit ClassRegistration(IUnknown* factory)
-        : m_status(CoRegisterClassObject(CLSID_DeviceEnumerator, factory, CLSCTX_INPROC_SERVER,
-              REGCLS_MULTIPLEUSE, &m_cookie))
-    {
-    }
-    ClassRegistration(const ClassRegistration&) = delete;
-    ClassRegistration& operator=(const ClassRegistration&) = delete;
-    ~ClassRegistration()
-    {
-        if (SUCCEEDED(m_status))
-            CoRevokeClassObject(m_cookie);
-    }
-    HRESULT Status() const { return m_status; }
-
-private:
-    DWORD m_cookie = 0;
-    HRESULT m_status;
-};
 
 using Setting = std::pair<const wchar_t*, const wchar_t*>;
 
@@ -78,11 +42,11 @@ void ExpectPatternFrames(const FrameSet& frames, UINT32 width, UINT32 frameSize,
 TEST_F(DevSimTest, TheToolCapturesAFullDefaultBurstFromTheSimulatedDevice)
 {
     {
-        ComApartment apartment;
+        MtaApartment apartment;
         ASSERT_EQ(S_OK, apartment.Status());
         ComPtr<IUnknown> factory;
         ASSERT_EQ(S_OK, m_library.GetClassObject(CLSID_DeviceEnumerator, IID_IUnknown, factory.PutVoid()));
-        ClassRegistration registration(factory.Get());
+        ScopedClassRegistration registration(CLSID_DeviceEnumerator, factory.Get());
         ASSERT_EQ(S_OK, registration.Status());
 
         FrameSet frames;
@@ -120,11 +84,11 @@ TEST_F(DevSimTest, EachDeviceBehaviourReachesTheToolAsItsStepAndStatus)
         {{{L"DEVSIM_FAIL", L"ReadFrame@30=0x80004005"}}, E_FAIL, 9},
         {{{L"DEVSIM_SKIP_AT", L"3"}}, E_FAIL, 10},
     };
-    ComApartment apartment;
+    MtaApartment apartment;
     ASSERT_EQ(S_OK, apartment.Status());
     ComPtr<IUnknown> factory;
     ASSERT_EQ(S_OK, m_library.GetClassObject(CLSID_DeviceEnumerator, IID_IUnknown, factory.PutVoid()));
-    ClassRegistration registration(factory.Get());
+    ScopedClassRegistration registration(CLSID_DeviceEnumerator, factory.Get());
     ASSERT_EQ(S_OK, registration.Status());
 
     for (size_t i = 0; i < std::size(rows); ++i) {

@@ -3,12 +3,12 @@
 
 #include <objbase.h>
 
-class ComApartment {
+class MtaApartment {
 public:
-    ComApartment() : m_status(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-    ~ComApartment()
+    MtaApartment() : m_status(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
+    MtaApartment(const MtaApartment&) = delete;
+    MtaApartment& operator=(const MtaApartment&) = delete;
+    ~MtaApartment()
     {
         if (SUCCEEDED(m_status))
             CoUninitialize();

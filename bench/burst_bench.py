@@ -299,6 +299,11 @@ class Bench:
                 "ours_write_s": ours_writes, "native_write_s": native_writes}
 
 
+def minimum(results, key):
+    values = [r[key] for r in results if key in r]
+    return min(values) if values else float("nan")
+
+
 def rotated(items, turn):
     turn %= len(items)
     return items[turn:] + items[:turn]
@@ -309,11 +314,7 @@ def median(results, key):
     return statistics.median(values) if values else float("nan")
 
 
-def fmt_ratio(value):
-    return f"{value:.2f}"
-
-
-def build_tables(settings, data):
+def build_tables(data):
     lines = []
     add = lines.append
     add(f"Burst of {FRAME_COUNT} frames; medians of {data['repeats']} runs (best run in "
@@ -363,7 +364,7 @@ def absolute_table(data):
     return lines
 
 
-def summarise(settings, runs, sizes):
+def summarise(runs, sizes):
     rows = {}
     for size in sizes:
         width, height = SIZES[size]
@@ -445,15 +446,21 @@ def verdicts(data):
         add(f"- peak memory at {size}: 50 × frame + {row['peak_margin_mib']:.1f} MiB "
             f"(target + 64 MiB): {state}")
         faults = row["loop_faults_as_is"]
+        committed = row["loop_faults_committed"]
         add(f"- first-touch faults in the frame loop at {size}: {faults:.0f} as is "
-            f"({'MISSED' if faults > 0 else 'met'}), {row['loop_faults_committed']:.0f} "
-            f"with committed buffers")
+            f"({'MISSED' if faults > 0 else 'met'})"
+            + (f", {committed:.0f} with committed buffers" if committed == committed else ""))
     return lines
 
 
 def main():
     settings = Settings()
     sizes = list(SIZES)
+    if os.environ.get("BENCH_REPORT_ONLY"):
+        # Only the table again, from the runs of the last measurement.
+        with open(os.path.join(settings.work, "runs.json")) as saved:
+            report(settings, sizes, json.load(saved))
+        return
     for path in [settings.limit, settings.device_dll, settings.harness["as is"]]:
         if not os.path.exists(path):
             sys.exit(f"missing {path}: run bench/run.sh")
@@ -519,15 +526,23 @@ def main():
         bench.stop_wine()
         shutil.rmtree(settings.run_root, ignore_errors=True)
 
-    data = {"sizes": sizes, "repeats": repeats_done, "pinned_repeats": pinned_done,
-            "rows": summarise(settings, runs, sizes), "save_syscalls": syscalls,
-            "memory": memory}
-    with open(os.path.join(settings.work, "results.json"), "w") as out:
-        json.dump({"summary": data, "runs": runs}, out, indent=1)
+    raw = {"runs": runs, "repeats": repeats_done, "pinned_repeats": pinned_done,
+           "save_syscalls": syscalls, "memory": memory}
+    with open(os.path.join(settings.work, "runs.json"), "w") as out:
+        json.dump(raw, out, indent=1)
+    report(settings, sizes, raw)
 
-    report = build_tables(settings, data) + [""] + absolute_table(data) + [""]
+
+def report(settings, sizes, raw):
+    """Prints the table from the raw runs and keeps it in results.md."""
+    runs, repeats_done, pinned_done = raw["runs"], raw["repeats"], raw["pinned_repeats"]
+    syscalls, memory = raw["save_syscalls"], raw["memory"]
+    data = {"sizes": sizes, "repeats": repeats_done, "pinned_repeats": pinned_done,
+            "rows": summarise(runs, sizes), "save_syscalls": syscalls,
+            "memory": memory}
+    lines = build_tables(data) + [""] + absolute_table(data) + [""]
     ow, nw = syscalls["ours_write_s"], syscalls["native_write_s"]
-    report.append(f"Save phase at {syscalls['size']} under strace, per frame file: "
+    lines.append(f"Save phase at {syscalls['size']} under strace, per frame file: "
                   f"{syscalls['total_per_file']:.1f} system calls in the Wine process "
                   f"(native: 3), of which {syscalls['server_round_trips_per_file']:.1f} "
                   "wineserver round trips; by name: "
@@ -538,19 +553,19 @@ def main():
                   f"fastest {min(ow) * 1e3:.2f} ms, median {statistics.median(ow) * 1e3:.2f} ms; "
                   f"native: {len(nw)} calls, fastest {min(nw) * 1e3:.2f} ms, median "
                   f"{statistics.median(nw) * 1e3:.2f} ms.")
-    report.append("")
+    lines.append("")
     wait4_gap = max(abs(row["peak_wait4_max"] - row["abs"]["peak_mib"] * MIB)
                     for row in data["rows"].values()) / MIB
     ws_gap = max(abs(row["peak_working_set_max"] - row["abs"]["peak_mib"] * MIB)
                  for row in data["rows"].values()) / MIB
-    report.append("Peak memory is VmHWM of the Wine process (/proc/<pid>/status, read in process "
+    lines.append("Peak memory is VmHWM of the Wine process (/proc/<pid>/status, read in process "
                   "after the save, the burst still held). The peak that wait4 reports for the "
                   f"whole process differs by at most {wait4_gap:.1f} MiB, Wine's "
                   f"PeakWorkingSetSize by at most {ws_gap:.1f} MiB; Wine leaves PageFaultCount "
                   "at 0, so faults are counted from /proc/<pid>/stat.")
-    report.append("")
+    lines.append("")
     m = data["memory"]
-    report.append(f"Memory pass, native limit at {m['size']}: write phase "
+    lines.append(f"Memory pass, native limit at {m['size']}: write phase "
                   f"{statistics.median(m['back_to_back_s']) * 1e3:.0f} ms median "
                   f"(runs {', '.join(f'{x * 1e3:.0f}' for x in m['back_to_back_s'])}) started at once "
                   f"after another burst, {statistics.median(m['after_pause_s']) * 1e3:.0f} ms "
@@ -558,9 +573,9 @@ def main():
                   f"{m['pause_s']} s idle, during which the guest handed "
                   f"{statistics.median(m['reported_during_pause_kib']) / 1024:.0f} MiB (median) "
                   "of free memory back to the VM's host.")
-    report.append("")
-    report += verdicts(data)
-    text = "\n".join(report)
+    lines.append("")
+    lines += verdicts(data)
+    text = "\n".join(lines)
     print()
     print(text)
     with open(os.path.join(settings.work, "results.md"), "w") as out:

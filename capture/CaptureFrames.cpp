@@ -79,7 +79,7 @@ HRESULT ReadBurst(CaptureClock& clock, IFrameCapture* frameCapture, BYTE** buffe
 
     // Every buffer exists before the first frame, so the frame loop allocates nothing.
     for (int k = 0; k < FRAME_COUNT; ++k) {
-        buffers[k] = new (std::nothrow) BYTE[frameSize];
+        buffers[k] = new (std::nothrow) BYTE[frameSize]();
         if (buffers[k] == nullptr) {
             *stepCode = 7;
             return E_OUTOFMEMORY;

@@ -2,8 +2,8 @@
 // process, printed as one line of key=value pairs for bench/run.sh.
 #include "CaptureDevice.h"
 #include "CaptureFrames.h"
-#include "ClassRegistration.h"
-#include "ComApartment.h"
+#include "MtaApartment.h"
+#include "ScopedClassRegistration.h"
 #include "DeviceServer.h"
 #include "FrameSet.h"
 #include "LoopProbe.h"
@@ -70,7 +70,7 @@ int wmain(int argc, wchar_t** argv)
     }
 
     ProcessCounters counters(UnixPidFromEnvironment());
-    ComApartment apartment;
+    MtaApartment apartment;
     if (FAILED(apartment.Status()))
         return Fail("apartment", 0, apartment.Status());
 
@@ -80,14 +80,11 @@ int wmain(int argc, wchar_t** argv)
         return Fail("load", 0, hr);
 
     LoopProbe probe(counters);
-    ClassRegistration registration;
-    {
-        ComPtr<IClassFactory> factory;
-        *factory.Put() = new ProbeFactory(server.Factory(), probe);
-        hr = registration.Register(CLSID_DeviceEnumerator, factory.Get());
-        if (hr != S_OK)
-            return Fail("register", 0, hr);
-    }
+    ComPtr<IClassFactory> factory;
+    *factory.Put() = new ProbeFactory(server.Factory(), probe);
+    const ScopedClassRegistration registration(CLSID_DeviceEnumerator, factory.Get());
+    if (registration.Status() != S_OK)
+        return Fail("register", 0, registration.Status());
 
     // What one read of the fault counter costs, and whether it faults itself.
     const LONGLONG sampleStart = PerfClock::Now();

@@ -38,10 +38,7 @@ TEST_F(DevSimTest, ReferenceCountsRiseAndFallAndTheLastReleaseLetsTheModuleUnloa
         // The device lives on without its enumerator, and keeps the module loaded.
         enumerator.Reset();
         EXPECT_EQ(S_FALSE, m_library.CanUnloadNow());
-        UINT32 frameSize = 0;
-        UINT32 width = 0;
-        UINT32 height = 0;
-        EXPECT_EQ(S_OK, device->GetFrameFormat(&frameSize, &width, &height));
+        EXPECT_EQ(S_OK, QueryFrameFormat(device.Get()).status);
     }
     EXPECT_EQ(S_OK, m_library.CanUnloadNow());
 }

@@ -27,10 +27,8 @@ protected:
 
         ComPtr<IFrameCapture> device;
         ASSERT_EQ(S_OK, CreateFrameCapture(enumerator.Get(), device.Put()));
-        UINT32 frameSize = 0;
-        UINT32 width = 0;
-        UINT32 height = 0;
-        ASSERT_EQ(S_OK, device->GetFrameFormat(&frameSize, &width, &height));
+        const auto [formatStatus, frameSize, width, height] = QueryFrameFormat(device.Get());
+        ASSERT_EQ(S_OK, formatStatus);
         ASSERT_EQ(1310720u, frameSize);
         EXPECT_EQ(1280u, width);
         UINT64 start = 0;

@@ -30,5 +30,20 @@ protected:
     DevSimLibrary m_library;
 };
 
+// One GetFrameFormat call, with the three values it writes.
+struct FrameFormat {
+    HRESULT status = E_UNEXPECTED;
+    UINT32 frameSize = 0;
+    UINT32 width = 0;
+    UINT32 height = 0;
+};
+
+inline FrameFormat QueryFrameFormat(IFrameCapture* device)
+{
+    FrameFormat format;
+    format.status = device->GetFrameFormat(&format.frameSize, &format.width, &format.height);
+    return format;
+}
+
 // For tracing table rows.
 std::string Narrow(const std::wstring& text);

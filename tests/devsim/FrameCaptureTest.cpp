@@ -35,12 +35,10 @@ Read ReadInto(IFrameCapture* device, std::vector<BYTE>& space, UINT32 bufferSize
 // Reads with a buffer of the device's own frame size.
 Read ReadFrame(IFrameCapture* device, std::vector<BYTE>& space)
 {
-    UINT32 frameSize = 0;
-    UINT32 width = 0;
-    UINT32 height = 0;
-    if (device->GetFrameFormat(&frameSize, &width, &height) != S_OK)
+    const FrameFormat format = QueryFrameFormat(device);
+    if (format.status != S_OK)
         return {E_UNEXPECTED};
-    return ReadInto(device, space, frameSize);
+    return ReadInto(device, space, format.frameSize);
 }
 
 }  // namespace
@@ -49,10 +47,8 @@ TEST_F(DevSimTest, TheDefaultDeviceDeliversNumberedPatternFramesOfFullSize)
 {
     ComPtr<IFrameCapture> device;
     ASSERT_EQ(S_OK, CreateFrameCapture(device.Put()));
-    UINT32 frameSize = 0;
-    UINT32 width = 0;
-    UINT32 height = 0;
-    ASSERT_EQ(S_OK, device->GetFrameFormat(&frameSize, &width, &height));
+    const auto [formatStatus, frameSize, width, height] = QueryFrameFormat(device.Get());
+    ASSERT_EQ(S_OK, formatStatus);
     EXPECT_EQ(1310720u, frameSize);
     EXPECT_EQ(1280u, width);
     EXPECT_EQ(1024u, height);
@@ -81,10 +77,8 @@ TEST_F(DevSimTest, SizeAndStartNumberComeFromTheEnvironmentAndNumbersWrap)
     SetVariable(L"DEVSIM_START", L"0xFFFFFFFFFFFFFFFE");
     ComPtr<IFrameCapture> device;
     ASSERT_EQ(S_OK, CreateFrameCapture(device.Put()));
-    UINT32 frameSize = 0;
-    UINT32 width = 0;
-    UINT32 height = 0;
-    ASSERT_EQ(S_OK, device->GetFrameFormat(&frameSize, &width, &height));
+    const auto [formatStatus, frameSize, width, height] = QueryFrameFormat(device.Get());
+    ASSERT_EQ(S_OK, formatStatus);
     EXPECT_EQ(15u, frameSize);
     EXPECT_EQ(5u, width);
     EXPECT_EQ(3u, height);

@@ -15,6 +15,8 @@ hold=$root/build/run-screenshot.taken
 wine_log=$root/build/run-wine.log
 
 winpath() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
+# The prefix is the user's: none of the test settings (the windows must reach the window manager).
+export MORVANE_WINE_SETTINGS=
 wine_run() { MORVANE_WINEPREFIX=$prefix "$root/cmake/wine-run.sh" "$@" </dev/null >>"$wine_log" 2>&1; }
 end_wine() { WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true; }
 

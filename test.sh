@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds both architectures and runs every test.
+# Installs what is missing, builds both architectures and runs every test on both: the 64-bit
+# build under the machine's Wine, the 32-bit release under the 32-bit Wine of an emulated i386
+# root that cmake/wine32/setup.sh makes once per machine (about 5 minutes the first time).
 set -euo pipefail
 cd "$(dirname "$0")"
 source cmake/packages.sh
 
 morvane_install_packages
+cmake/wine32/setup.sh
 morvane_build i686
 morvane_build x86_64
 
 status=0
-# The 32-bit build cannot run here: its tests only inspect the files it built.
-(cd build/i686 && ctest --output-on-failure) || status=1
-# Windows test programs run under Wine; the windowed ones need a display.
-(cd build/x86_64 && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j 4) || status=1
+# The windowed tests need a display.
+for arch in x86_64 i686; do
+  echo "== Tests of the $arch build"
+  (cd "build/$arch" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)") ||
+    status=1
+done
 # Each test prefix keeps a persistent wineserver; end them so nothing outlives the run.
-for prefix in build/x86_64/wineprefix*/; do
-  WINEPREFIX="$PWD/$prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+for prefix in build/x86_64/wineprefix*/ build/i686/wineprefix*/; do
+  [ -d "$prefix" ] || continue
+  case "$prefix" in build/i686/*) runner=cmake/wine32/wine-run.sh ;; *) runner=cmake/wine-run.sh ;; esac
+  MORVANE_WINEPREFIX="$PWD/${prefix%/}" "$runner" --stop-server || true
 done
 exit $status

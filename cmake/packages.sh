@@ -2,7 +2,8 @@
 # Never wine32: with it present, wine picks the 32-bit loader, which cannot run here.
 MORVANE_PACKAGES=(cmake make g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine64 googletest xvfb
-  x11-utils imagemagick python3 file xauth fonts-wine)
+  x11-utils imagemagick python3 file xauth fonts-wine
+  debootstrap gcc binutils)  # the 32-bit Wine root (cmake/wine32)
 
 morvane_install_packages() {
   local missing=()

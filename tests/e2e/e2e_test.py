@@ -80,6 +80,7 @@ class Harness:
         self.wine_run = args.wine_run
         self.prefix = args.prefix
         self.bare_prefix = args.bare_prefix
+        self.disk_prefix = args.disk_prefix
         self.work = args.work
 
     def environment(self, prefix, extra=None):
@@ -100,6 +101,9 @@ class Harness:
                 status = None
             out.seek(0)
             return status, out.read().decode("utf-8", "replace")
+
+    def stop_server(self, prefix):
+        self.wine(prefix, ["--stop-server"], 60)
 
     def registered(self, prefix):
         status, _ = self.wine(prefix, ["reg", "query", r"HKCR\CLSID" + "\\" + CLSID_DEVICE_ENUMERATOR], 60)
@@ -265,10 +269,17 @@ def case_full_disk(h, workdir, c):
     if mounted.returncode != 0:
         return f"cannot mount a small tmpfs here (needs root and mount rights): {mounted.stderr.strip()}"
     try:
-        run = h.drive(h.prefix, workdir, {"DEVSIM_WIDTH": "128", "DEVSIM_HEIGHT": "128"})
+        # Wine's server opens the files, and under the 32-bit Wine it sees the mounts of the moment
+        # it started: this prefix's server is started only now, after the mount.
+        h.stop_server(h.disk_prefix)
+        run = h.drive(h.disk_prefix, workdir, {"DEVSIM_WIDTH": "128", "DEVSIM_HEIGHT": "128"})
+        h.stop_server(h.disk_prefix)
         if not c.check(run.status == 0 and len(run.boxes) == 1, f"the driver failed:\n{run.output}"):
             return
         text = run.boxes[0].text
+        if not c.check(text != "All right" and frame_files(workdir)[0],
+                       f"box {text!r} and no frame file on the small disk: the program wrote elsewhere"):
+            return
         m = re.fullmatch(r"Save error on step #(\d+), hres=0x([0-9A-F]+)", text)
         if not c.check(m is not None and run.boxes[0].icon, f"box {text!r}, expected a save error with icon"):
             return
@@ -349,16 +360,18 @@ CASES = {
 
 
 def setup(h):
-    """Registers the simulator in the main prefix and makes sure the bare prefix has none."""
-    status, output = h.wine(h.prefix, ["regsvr32", "/s", windows_path(h.devsim)], 300)
-    if status != 0 or not h.registered(h.prefix):
-        print(f"registering the simulator failed (status {status}):\n{output}")
-        return 1
+    """Registers the simulator in the main and disk prefixes and makes sure the bare prefix has none."""
+    for prefix in (h.prefix, h.disk_prefix):
+        status, output = h.wine(prefix, ["regsvr32", "/s", windows_path(h.devsim)], 300)
+        if status != 0 or not h.registered(prefix):
+            print(f"registering the simulator in {prefix} failed (status {status}):\n{output}")
+            return 1
+    h.stop_server(h.disk_prefix)
     h.wine(h.bare_prefix, ["regsvr32", "/u", "/s", windows_path(h.devsim)], 300)
     if h.registered(h.bare_prefix):
         print("the simulator is still registered in the bare prefix")
         return 1
-    print("simulator registered in", h.prefix, "and absent from", h.bare_prefix)
+    print("simulator registered in", h.prefix, "and", h.disk_prefix, "and absent from", h.bare_prefix)
     return 0
 
 
@@ -381,9 +394,10 @@ def run_case(h, name):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--list", action="store_true", help="print the case names and stop")
-    parser.add_argument("--setup", action="store_true", help="prepare the two Wine prefixes")
+    parser.add_argument("--setup", action="store_true", help="prepare the three Wine prefixes")
     parser.add_argument("--case", choices=sorted(CASES))
-    for option in ("--morvane", "--devsim", "--driver", "--wine-run", "--prefix", "--bare-prefix", "--work"):
+    for option in ("--morvane", "--devsim", "--driver", "--wine-run", "--prefix", "--bare-prefix", "--disk-prefix",
+                   "--work"):
         parser.add_argument(option)
     args = parser.parse_args()
     if args.list:

@@ -100,21 +100,22 @@ struct SeenBox {
     HWND owner = nullptr;
 };
 
+// A named callback: a lambda does not convert to the 32-bit build's __stdcall WNDENUMPROC.
+BOOL CALLBACK NoteVisibleIcon(HWND child, LPARAM context)
+{
+    wchar_t className[32] = {};
+    GetClassNameW(child, className, 32);
+    const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
+    if (_wcsicmp(className, L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON
+        && IsWindowVisible(child) && SendMessageW(child, STM_GETICON, 0, 0) != 0)
+        *reinterpret_cast<bool*>(context) = true;
+    return TRUE;
+}
+
 bool HasVisibleIcon(HWND box)
 {
     bool found = false;
-    EnumChildWindows(
-        box,
-        [](HWND child, LPARAM context) {
-            wchar_t className[32] = {};
-            GetClassNameW(child, className, 32);
-            const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
-            if (_wcsicmp(className, L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON
-                && IsWindowVisible(child) && SendMessageW(child, STM_GETICON, 0, 0) != 0)
-                *reinterpret_cast<bool*>(context) = true;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumChildWindows(box, NoteVisibleIcon, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 

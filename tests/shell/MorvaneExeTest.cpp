@@ -98,24 +98,28 @@ public:
     DWORD ProcessId() const { return m_processId; }
 
 private:
+    struct Search {
+        DWORD processId;
+        HWND found;
+    };
+
+    // A named callback: a lambda does not convert to the 32-bit build's __stdcall WNDENUMPROC.
+    static BOOL CALLBACK TakeVisibleWindowOf(HWND hwnd, LPARAM context)
+    {
+        auto* s = reinterpret_cast<Search*>(context);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(hwnd, &owner);
+        if (owner == s->processId && IsWindowVisible(hwnd)) {
+            s->found = hwnd;
+            return FALSE;
+        }
+        return TRUE;
+    }
+
     static HWND FindWindowOf(DWORD processId)
     {
-        struct Search {
-            DWORD processId;
-            HWND found;
-        } search = {processId, nullptr};
-        EnumWindows(
-            [](HWND hwnd, LPARAM context) {
-                auto* s = reinterpret_cast<Search*>(context);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(hwnd, &owner);
-                if (owner == s->processId && IsWindowVisible(hwnd)) {
-                    s->found = hwnd;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        Search search = {processId, nullptr};
+        EnumWindows(TakeVisibleWindowOf, reinterpret_cast<LPARAM>(&search));
         return search.found;
     }
 

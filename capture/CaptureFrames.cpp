@@ -22,12 +22,22 @@ bool IsAcceptable(HRESULT infoStatus, const DeviceInfo& info)
     return SUCCEEDED(infoStatus) && info.kind == CAPTURE_DEVICE_KIND && info.availability > 0;
 }
 
+// A call that hands out an object has succeeded only if the object came: a faulty server may
+// answer S_OK and leave the pointer null.
+template <class T>
+HRESULT WithObject(HRESULT hr, const ComPtr<T>& object)
+{
+    if (hr != S_OK)
+        return hr;
+    return object ? S_OK : E_UNEXPECTED;
+}
+
 // Creates the enumerator and the chosen device's frame-capture interface (steps 1 to 5).
 HRESULT OpenDevice(ComPtr<IDeviceEnumerator>& enumerator, ComPtr<IUnknown>& device,
     ComPtr<IFrameCapture>& frameCapture, StepCode* stepCode)
 {
-    HRESULT hr = CoCreateInstance(CLSID_DeviceEnumerator, nullptr, CLSCTX_ALL,
-        IID_IDeviceEnumerator, enumerator.PutVoid());
+    HRESULT hr = WithObject(CoCreateInstance(CLSID_DeviceEnumerator, nullptr, CLSCTX_ALL,
+        IID_IDeviceEnumerator, enumerator.PutVoid()), enumerator);
     *stepCode = 1;
     if (hr != S_OK)
         return hr;
@@ -49,18 +59,17 @@ HRESULT OpenDevice(ComPtr<IDeviceEnumerator>& enumerator, ComPtr<IUnknown>& devi
     if (chosen < 0)
         return E_UNEXPECTED;
 
-    hr = enumerator->CreateDevice(chosen, CAPTURE_DEVICE_KIND, device.Put());
+    hr = WithObject(enumerator->CreateDevice(chosen, CAPTURE_DEVICE_KIND, device.Put()), device);
     *stepCode = 4;
     if (hr != S_OK)
         return hr;
 
-    hr = device->QueryInterface(IID_IFrameCapture, frameCapture.PutVoid());
+    hr = WithObject(
+        device->QueryInterface(IID_IFrameCapture, frameCapture.PutVoid()), frameCapture);
     *stepCode = 5;
     // The device object lives on through the frame-capture reference.
     device.Reset();
-    if (hr != S_OK)
-        return hr;
-    return frameCapture ? S_OK : E_UNEXPECTED;
+    return hr;
 }
 
 // Reads frames 0 to FRAME_COUNT-1 in order (steps 6 to 10).

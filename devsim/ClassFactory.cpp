@@ -49,6 +49,7 @@ HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object)
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
+    // Any injected status, a success included, comes without an enumerator: a faulty server.
     if (const std::optional<HRESULT> injected = config->failures.Find(SimCall::CreateInstance, 0))
         return *injected;
 

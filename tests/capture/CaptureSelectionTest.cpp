@@ -84,6 +84,8 @@ const SelectionCase SELECTION_CASES[] = {
             s.createStatus = E_ACCESSDENIED;
         },
         E_ACCESSDENIED, 4, "count@1 info(0)@3 create(0,19)@3 release(enumerator)@4"},
+    {"CreateDeviceThatSucceedsWithoutADevice", [](DeviceScript& s) { s.createGivesDevice = false; },
+        E_UNEXPECTED, 4, "count@1 info(0)@3 create(0,19)@3 release(enumerator)@4"},
     {"FailingCreateDeviceThatLeavesAPointer",
         [](DeviceScript& s) {
             s.createStatus = E_FAIL;
@@ -105,6 +107,8 @@ const SelectionCase SELECTION_CASES[] = {
         S_FALSE, 5, std::string(DEVICE_OPENED) + " release(enumerator)@5 release(frameCapture)@5"},
     {"ClassObjectRefusingToCreateTheEnumerator",
         [](DeviceScript& s) { s.createInstanceStatus = E_OUTOFMEMORY; }, E_OUTOFMEMORY, 1, ""},
+    {"ClassObjectThatSucceedsWithoutAnEnumerator",
+        [](DeviceScript& s) { s.createInstanceGivesObject = false; }, E_UNEXPECTED, 1, ""},
 };
 
 class DeviceSelection : public CaptureTest, public ::testing::WithParamInterface<SelectionCase> {};

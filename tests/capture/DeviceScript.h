@@ -24,11 +24,13 @@ struct ReadAnswer {
 
 struct DeviceScript {
     HRESULT createInstanceStatus = S_OK;  // the class factory's answer
+    bool createInstanceGivesObject = true;
 
     HRESULT countStatus = S_OK;
     std::optional<INT32> count = 1;       // empty: GetDeviceCount writes nothing
     std::vector<DeviceRecord> devices = {{S_OK, 1, CAPTURE_DEVICE_KIND}};
     HRESULT createStatus = S_OK;
+    bool createGivesDevice = true;        // false: a succeeding CreateDevice leaves it null
     bool createLeavesDevice = false;      // a failing CreateDevice still hands out the pointer
     HRESULT queryStatus = S_OK;
     bool queryGivesInterface = true;

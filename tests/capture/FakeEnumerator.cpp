@@ -48,7 +48,7 @@ HRESULT STDMETHODCALLTYPE FakeEnumerator::CreateDevice(INT32 index, INT32 kind, 
     call.outWasNull = *device == nullptr;
     call.result = m_script.createStatus;
     Log().Add(call);
-    if (m_script.createStatus == S_OK || m_script.createLeavesDevice) {
+    if (m_script.createStatus == S_OK ? m_script.createGivesDevice : m_script.createLeavesDevice) {
         m_device.HandOutReference();
         *device = &m_device;
     }

@@ -31,7 +31,7 @@ HRESULT STDMETHODCALLTYPE FakeEnumeratorFactory::CreateInstance(
     *object = nullptr;
     if (outer != nullptr)
         return CLASS_E_NOAGGREGATION;
-    if (m_script.createInstanceStatus != S_OK)
+    if (m_script.createInstanceStatus != S_OK || !m_script.createInstanceGivesObject)
         return m_script.createInstanceStatus;
     ++m_instances;
     return m_enumerator.QueryInterface(iid, object);

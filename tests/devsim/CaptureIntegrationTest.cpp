@@ -72,6 +72,8 @@ TEST_F(DevSimTest, EachDeviceBehaviourReachesTheToolAsItsStepAndStatus)
         {{{L"DEVSIM_FAIL", L"GetStartPosition@0=1"}}, S_OK, 999},
         {{{L"DEVSIM_BYTE_COUNTS", L"4:0"}}, S_OK, 999, shortFrameFour},
         {{{L"DEVSIM_FAIL", L"CreateInstance=0x80070005"}}, E_ACCESSDENIED, 1},
+        // Wine's CoCreateInstance hands the factory's S_FALSE on as S_OK, with no enumerator.
+        {{{L"DEVSIM_FAIL", L"CreateInstance=1"}}, E_UNEXPECTED, 1},
         {{{L"DEVSIM_DEVICES", L"none"}}, E_UNEXPECTED, 2},
         {{{L"DEVSIM_DEVICES", L"7:1,19:0,19:-1"}}, E_UNEXPECTED, 3},
         {{{L"DEVSIM_FAIL", L"GetDeviceInfo@0=0x80004005"}}, E_UNEXPECTED, 3},

@@ -75,6 +75,16 @@ TEST_F(ConfigurationTest, FailRulesAnswerTheNamedCallAtItsPositionOnly)
                     factory->CreateInstance(nullptr, IID_IDeviceEnumerator, &answer));
                 EXPECT_EQ(nullptr, answer);
             }},
+        {L"CreateInstance=1",
+            [&] {
+                ComPtr<IClassFactory> factory;
+                ASSERT_EQ(S_OK, CreateFactory(factory.Put()));
+                void* answer = this;
+                EXPECT_EQ(S_FALSE, factory->CreateInstance(nullptr, IID_IDeviceEnumerator, &answer));
+                EXPECT_EQ(nullptr, answer) << "a faulty server: success without an enumerator";
+                factory.Reset();
+                EXPECT_EQ(S_OK, m_library.CanUnloadNow()) << "an enumerator was made after all";
+            }},
         {L"GetDeviceCount@1=0x80004005",
             [&] {
                 ComPtr<IDeviceEnumerator> enumerator;

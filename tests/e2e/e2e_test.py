@@ -343,6 +343,8 @@ CASES = {
     "success": case_success,
     "success_with_uneven_frames": case_success_with_uneven_frames,
     "no_simulator_registered": capture_failure({}, 1, 0x80040154, bare=True),
+    # A server whose factory answers success without an object; Wine makes that S_OK.
+    "server_answers_without_enumerator": capture_failure({"DEVSIM_FAIL": "CreateInstance=1"}, 1, 0x8000FFFF),
     "no_device": capture_failure({"DEVSIM_DEVICES": "none"}, 2, 0x8000FFFF),
     "skipped_frame": capture_failure({"DEVSIM_SKIP_AT": "12"}, 10, 0x80004005),
     "start_position_never_ready": capture_failure({"DEVSIM_START_NEVER_READY": "1"}, 8, 0x1),

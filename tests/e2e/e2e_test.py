@@ -2,6 +2,7 @@
 """End-to-end cases: the real Morvane.exe under Wine, pressed by the driver, with the simulated device."""
 
 import argparse
+import concurrent.futures
 import dataclasses
 import datetime
 import os
@@ -363,15 +364,25 @@ CASES = {
 
 def setup(h):
     """Registers the simulator in the main and disk prefixes and makes sure the bare prefix has none."""
-    for prefix in (h.prefix, h.disk_prefix):
+    def register(prefix):
         status, output = h.wine(prefix, ["regsvr32", "/s", windows_path(h.devsim)], 300)
         if status != 0 or not h.registered(prefix):
-            print(f"registering the simulator in {prefix} failed (status {status}):\n{output}")
-            return 1
+            return f"registering the simulator in {prefix} failed (status {status}):\n{output}"
+
+    def keep_bare(prefix):
+        h.wine(prefix, ["regsvr32", "/u", "/s", windows_path(h.devsim)], 300)
+        if h.registered(prefix):
+            return "the simulator is still registered in the bare prefix"
+
+    # Making a prefix takes most of the time, under the emulated 32-bit Wine above all: in parallel.
+    with concurrent.futures.ThreadPoolExecutor() as pool:
+        errors = list(pool.map(lambda job: job[0](job[1]),
+                               [(register, h.prefix), (register, h.disk_prefix), (keep_bare, h.bare_prefix)]))
     h.stop_server(h.disk_prefix)
-    h.wine(h.bare_prefix, ["regsvr32", "/u", "/s", windows_path(h.devsim)], 300)
-    if h.registered(h.bare_prefix):
-        print("the simulator is still registered in the bare prefix")
+    errors = [e for e in errors if e]
+    for error in errors:
+        print(error)
+    if errors:
         return 1
     print("simulator registered in", h.prefix, "and", h.disk_prefix, "and absent from", h.bare_prefix)
     return 0

@@ -3,12 +3,25 @@
 # its own and runs Morvane.exe in ./frames: on your display, or headless (pressed by the driver,
 # with a screenshot of the message box) when there is none or --headless is given.
 # DEVSIM_* variables (devsim/README.md) are passed on to the simulated device.
+# --release runs the 32-bit release instead, under the 32-bit Wine of the emulated i386 root.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
-prefix=$root/build/run-prefix
+headless=false release=false
+for arg in "$@"; do
+  case "$arg" in
+    --headless) headless=true ;;
+    --release) release=true ;;
+    --in-xvfb) ;;
+    *) echo "usage: $0 [--headless] [--release]" >&2; exit 2 ;;
+  esac
+done
+if $release; then
+  prefix=$root/build/run-prefix-x86 bin=$root/build/i686 runner=$root/cmake/wine32/wine-run.sh
+else
+  prefix=$root/build/run-prefix bin=$root/build/x86_64 runner=$root/cmake/wine-run.sh
+fi
 frames=$root/frames
-bin=$root/build/x86_64
 screenshot=$root/build/run-screenshot.png
 driver_out=$root/build/run-driver.txt
 hold=$root/build/run-screenshot.taken
@@ -17,14 +30,14 @@ wine_log=$root/build/run-wine.log
 winpath() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
 # The prefix is the user's: none of the test settings (the windows must reach the window manager).
 export MORVANE_WINE_SETTINGS=
-wine_run() { MORVANE_WINEPREFIX=$prefix "$root/cmake/wine-run.sh" "$@" </dev/null >>"$wine_log" 2>&1; }
-end_wine() { WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true; }
+wine_run() { MORVANE_WINEPREFIX=$prefix "$runner" "$@" </dev/null >>"$wine_log" 2>&1; }
+end_wine() { MORVANE_WINEPREFIX=$prefix "$runner" --stop-server 2>/dev/null || true; }
 
 # Under Xvfb, in Wine's virtual desktop (it draws title bars without a window manager): the
 # driver presses START and holds the box until the screenshot has been taken.
 headless_inner() {
   rm -f "$driver_out" "$hold" "$screenshot"
-  MORVANE_WINEPREFIX=$prefix "$root/cmake/wine-run.sh" explorer /desktop=morvane,800x600 \
+  MORVANE_WINEPREFIX=$prefix "$runner" explorer /desktop=morvane,800x600 \
     "$bin/tools/driver/MorvaneDriver.exe" --out "$(winpath "$driver_out")" --hold "$(winpath "$hold")" \
     --cwd "$(winpath "$frames")" "$(winpath "$bin/shell/Morvane.exe")" </dev/null >>"$wine_log" 2>&1 &
   local pid=$! waited=0
@@ -47,18 +60,14 @@ if [ "${1:-}" = "--in-xvfb" ]; then
   exit 0
 fi
 
-headless=false
-if [ "${1:-}" = "--headless" ]; then
-  headless=true
-elif [ -n "${1:-}" ]; then
-  echo "usage: $0 [--headless]" >&2
-  exit 2
-fi
-
 source cmake/packages.sh
 morvane_install_packages
 morvane_build x86_64
 morvane_build i686  # the release artifact: build/i686/shell/Morvane.exe
+if $release; then
+  echo "Preparing the 32-bit Wine (the first time on a machine: about 5 minutes)..."
+  cmake/wine32/setup.sh
+fi
 
 mkdir -p "$frames"
 : >"$wine_log"
@@ -86,7 +95,7 @@ if ! $headless && [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   [ $status -eq 0 ] || echo "Morvane ended with status $status; Wine's output is in $wine_log."
 else
   echo "Running headless under Xvfb (no display, or --headless): the driver presses START. Frames go to $frames."
-  xvfb-run -a -s "-screen 0 800x600x24" bash "$root/run.sh" --in-xvfb
+  xvfb-run -a -s "-screen 0 800x600x24" bash "$root/run.sh" --in-xvfb "$@"
   box=$(grep '^BOX' "$driver_out" 2>/dev/null | head -1 || true)
   if [ -z "$box" ]; then
     echo "No message box was seen:"

@@ -18,10 +18,4 @@ for arch in x86_64 i686; do
   (cd "build/$arch" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)") ||
     status=1
 done
-# Each test prefix keeps a persistent wineserver; end them so nothing outlives the run.
-for prefix in build/x86_64/wineprefix*/ build/i686/wineprefix*/; do
-  [ -d "$prefix" ] || continue
-  case "$prefix" in build/i686/*) runner=cmake/wine32/wine-run.sh ;; *) runner=cmake/wine-run.sh ;; esac
-  MORVANE_WINEPREFIX="$PWD/${prefix%/}" "$runner" --stop-server || true
-done
 exit $status

@@ -3,7 +3,8 @@
 MORVANE_PACKAGES=(cmake make g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 wine wine64 googletest xvfb
   x11-utils imagemagick python3 file xauth fonts-wine
-  debootstrap gcc binutils)  # the 32-bit Wine root (cmake/wine32)
+  debootstrap gcc binutils  # the 32-bit Wine root (cmake/wine32)
+  xdotool)  # real key presses for the end-to-end tests
 
 morvane_install_packages() {
   local missing=()

@@ -5,6 +5,7 @@
 #include "IconPlacement.h"
 #include "ModuleState.h"
 #include "PaintDC.h"
+#include "QueuedInput.h"
 #include "SaveFrames.h"
 #include "ShellTexts.h"
 #include "String.h"
@@ -68,7 +69,7 @@ void CMorvaneDlg::OnBnClickedStart()
         waitCursor.Restore();
         CString text;
         text.Format(CAPTURE_ERROR_FORMAT, stepCode, static_cast<unsigned int>(hr));
-        MessageBox(text, MORVANE_TITLE, FAILURE_BOX_FLAGS);
+        Report(text, FAILURE_BOX_FLAGS);
         return;
     }
 
@@ -79,11 +80,19 @@ void CMorvaneDlg::OnBnClickedStart()
         waitCursor.Restore();
         CString text;
         text.Format(SAVE_ERROR_FORMAT, stepCode, static_cast<unsigned int>(hr));
-        MessageBox(text, MORVANE_TITLE, FAILURE_BOX_FLAGS);
+        Report(text, FAILURE_BOX_FLAGS);
         return;
     }
 
     Sleep(SUCCESS_PAUSE_MS);
     waitCursor.Restore();
-    MessageBox(ALL_RIGHT_TEXT, MORVANE_TITLE, SUCCESS_BOX_FLAGS);
+    Report(ALL_RIGHT_TEXT, SUCCESS_BOX_FLAGS);
+}
+
+void CMorvaneDlg::Report(LPCWSTR text, UINT flags)
+{
+    // Keys pressed while the window was busy (Escape, Return, Space to wake it) would close
+    // the box before it is seen.
+    DiscardQueuedInput();
+    MessageBox(text, MORVANE_TITLE, flags);
 }

@@ -16,6 +16,8 @@ protected:
     HCURSOR OnQueryDragIcon();
     // One press of START: capture, save, and the box that reports the outcome.
     void OnBnClickedStart();
+    // The outcome's box, which only input given after it appeared can close.
+    void Report(LPCWSTR text, UINT flags);
 
     DECLARE_MESSAGE_MAP()
 

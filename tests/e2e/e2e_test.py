@@ -7,9 +7,11 @@ import dataclasses
 import datetime
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 SKIPPED = 77  # CTest's SKIP_RETURN_CODE for these tests
 
@@ -110,16 +112,29 @@ class Harness:
         status, _ = self.wine(prefix, ["reg", "query", r"HKCR\CLSID" + "\\" + CLSID_DEVICE_ENUMERATOR], 60)
         return status == 0
 
-    def drive(self, prefix, workdir, devsim_env, presses=1, timeout=60, program=None):
+    def driver_args(self, workdir, devsim_env, presses, timeout, program=None, options=()):
         args = [self.driver, "--cwd", windows_path(workdir), "--presses", str(presses),
-                "--timeout", str(timeout)]
+                "--timeout", str(timeout)] + list(options)
         for name, value in sorted(devsim_env.items()):
             args += ["--env", f"{name}={value}"]
-        args.append(program or windows_path(self.morvane))
+        return args + [program or windows_path(self.morvane)]
+
+    def drive(self, prefix, workdir, devsim_env, presses=1, timeout=60, program=None):
+        args = self.driver_args(workdir, devsim_env, presses, timeout, program)
         status, output = self.wine(prefix, args, timeout * (presses + 3), {"TZ": FAR_ZONE})
-        for line in output.splitlines():
-            print("  driver:", line)
-        return parse_driver_output(status, output)
+        return driver_result(status, output)
+
+    def start_driver(self, workdir, devsim_env, output, options):
+        """The driver of one press, left running; its lines go to the file output."""
+        args = self.driver_args(workdir, devsim_env, 1, 60, options=options)
+        return subprocess.Popen([self.wine_run] + args, stdin=subprocess.DEVNULL, stdout=output,
+                                stderr=subprocess.STDOUT, env=self.environment(self.prefix, {"TZ": FAR_ZONE}))
+
+
+def driver_result(status, output):
+    for line in output.splitlines():
+        print("  driver:", line)
+    return parse_driver_output(status, output)
 
 
 class Checker:
@@ -305,6 +320,56 @@ def case_full_disk(h, workdir, c):
             subprocess.run(["umount", "-l", workdir], stdin=subprocess.DEVNULL, capture_output=True)
 
 
+def wait_for_line(path, kind, process, seconds=60):
+    """Waits until the driver has written a line of that kind (DIALOG, BOX); False if it never does."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline and process.poll() is None:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            if any(line.startswith(kind + "\t") for line in f):
+                return True
+        time.sleep(0.05)
+    return False
+
+
+def type_keys(keys):
+    """Real key presses into the display (XTEST), at the window that has the focus."""
+    windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Morvane$"],
+                             capture_output=True, text=True).stdout.split()
+    if windows:
+        subprocess.run(["xdotool", "windowfocus", "--sync", windows[0]], capture_output=True, timeout=10)
+    subprocess.run(["xdotool", "key", "--delay", "100"] + keys, check=True, timeout=30)
+
+
+def keys_during_slow_burst(env, text, icon):
+    # A user who presses Escape, Return and Space while the window does not respond (to wake it,
+    # or by habit) still sees the box that reports the press, until answering it.
+    def case(h, workdir, c):
+        if not shutil.which("xdotool") or not os.environ.get("DISPLAY"):
+            return "real key presses need xdotool and an X display"
+        output, hold = workdir + ".driver.txt", workdir + ".answer"
+        for path in (output, hold):
+            if os.path.exists(path):
+                os.remove(path)
+        # 50 frames 100 ms apart: five seconds in which the window does not respond.
+        env_all = dict(SMALL, DEVSIM_FRAME_DELAY_MS="100", **env)
+        with open(output, "w") as out:
+            driver = h.start_driver(workdir, env_all, out, ["--hold", windows_path(hold)])
+            try:
+                if wait_for_line(output, "DIALOG", driver):
+                    time.sleep(1.5)  # the press is taken at once; the burst is under way
+                    type_keys(["Escape", "Return", "space"])
+                    if wait_for_line(output, "BOX", driver):
+                        time.sleep(1)  # what the keys would do to the box, they have done by now
+                open(hold, "w").close()
+                status = driver.wait(timeout=120)
+            finally:
+                if driver.poll() is None:
+                    driver.kill()
+        with open(output, encoding="utf-8", errors="replace") as f:
+            check_run(c, driver_result(status, f.read()), [(text, icon)])
+    return case
+
+
 def case_two_presses(h, workdir, c):
     run = h.drive(h.prefix, workdir, SMALL, presses=2)
     if not check_run(c, run, [("All right", False), ("All right", False)]):
@@ -357,6 +422,9 @@ CASES = {
     "existing_file_for_frame_7": case_existing_file_for_frame_7,
     "full_disk": case_full_disk,
     "two_presses": case_two_presses,
+    "keys_during_burst_leave_the_success_box": keys_during_slow_burst({}, "All right", False),
+    "keys_during_burst_leave_the_error_box": keys_during_slow_burst(
+        {"DEVSIM_FAIL": "ReadFrame@40=0x80070015"}, "Capture error on step #9, hres=0x80070015", True),
     "close_box_ends_the_program": case_close_box_ends_the_program,
     "driver_gives_up_cleanly": case_driver_gives_up_cleanly,
 }

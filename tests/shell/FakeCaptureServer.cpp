@@ -86,8 +86,10 @@ private:
 
 class FakeCaptureServer::Enumerator final : public CountedObject<IDeviceEnumerator> {
 public:
-    Enumerator(LONG& live, INT32 deviceCount, UINT32 frameSize)
-        : CountedObject(live), m_deviceCount(deviceCount), m_frameSize(frameSize)
+    Enumerator(LONG& live, INT32 deviceCount, UINT32 frameSize,
+        const std::function<void()>& duringPress)
+        : CountedObject(live), m_deviceCount(deviceCount), m_frameSize(frameSize),
+          m_duringPress(duringPress)
     {
     }
 
@@ -100,6 +102,8 @@ public:
     HRESULT STDMETHODCALLTYPE ServerSlot6() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetDeviceCount(INT32* count) override
     {
+        if (m_duringPress)
+            m_duringPress();
         *count = m_deviceCount;
         return S_OK;
     }
@@ -122,14 +126,16 @@ public:
 private:
     INT32 m_deviceCount;
     UINT32 m_frameSize;
+    const std::function<void()>& m_duringPress;
 };
 
 class FakeCaptureServer::Factory final : public CountedObject<IClassFactory> {
 public:
     // The factory's own references are not the server's objects: they are counted apart.
-    Factory(LONG& factoryReferences, LONG& live, INT32 deviceCount, UINT32 frameSize)
+    Factory(LONG& factoryReferences, LONG& live, INT32 deviceCount, UINT32 frameSize,
+        const std::function<void()>& duringPress)
         : CountedObject(factoryReferences), m_objects(live), m_deviceCount(deviceCount),
-          m_frameSize(frameSize)
+          m_frameSize(frameSize), m_duringPress(duringPress)
     {
     }
 
@@ -142,7 +148,8 @@ public:
         *object = nullptr;
         if (outer != nullptr)
             return CLASS_E_NOAGGREGATION;
-        auto* enumerator = new (std::nothrow) Enumerator(m_objects, m_deviceCount, m_frameSize);
+        auto* enumerator =
+            new (std::nothrow) Enumerator(m_objects, m_deviceCount, m_frameSize, m_duringPress);
         if (enumerator == nullptr)
             return E_OUTOFMEMORY;
         enumerator->AddRef();
@@ -156,10 +163,12 @@ private:
     LONG& m_objects;
     INT32 m_deviceCount;
     UINT32 m_frameSize;
+    const std::function<void()>& m_duringPress;
 };
 
 FakeCaptureServer::FakeCaptureServer(INT32 deviceCount, UINT32 frameSize)
-    : m_factory(new Factory(m_factoryReferences, m_liveReferences, deviceCount, frameSize))
+    : m_factory(new Factory(
+          m_factoryReferences, m_liveReferences, deviceCount, frameSize, m_duringPress))
 {
     m_factory->AddRef();
 }

@@ -4,6 +4,8 @@
 
 #include "CaptureDevice.h"
 
+#include <functional>
+
 class FakeCaptureServer {
 public:
     // deviceCount 0 makes the capture fail at its device count; otherwise the first device
@@ -12,6 +14,9 @@ public:
     FakeCaptureServer(const FakeCaptureServer&) = delete;
     FakeCaptureServer& operator=(const FakeCaptureServer&) = delete;
     ~FakeCaptureServer();
+
+    // Called inside every press, at its device count: what a user does while the window is busy.
+    void DuringPress(std::function<void()> action) { m_duringPress = std::move(action); }
 
     // Registers the class for the calling thread's apartment; false if COM refused.
     bool Register();
@@ -25,6 +30,7 @@ private:
     class Enumerator;
     class Device;
 
+    std::function<void()> m_duringPress;
     LONG m_liveReferences = 0;
     LONG m_factoryReferences = 0;
     DWORD m_cookie = 0;

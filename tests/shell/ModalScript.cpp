@@ -75,14 +75,31 @@ HWND FindThreadWindow(const std::function<bool(HWND)>& match)
     return nullptr;
 }
 
+namespace {
+
+bool IsOwnedDialog(HWND hwnd, HWND owner)
+{
+    wchar_t className[32] = {};
+    GetClassNameW(hwnd, className, 32);
+    return hwnd != owner && GetWindow(hwnd, GW_OWNER) == owner
+        && std::wstring(className) == L"#32770" && IsWindowVisible(hwnd);
+}
+
+}  // namespace
+
 HWND FindOwnedDialog(HWND owner)
 {
-    return FindThreadWindow([owner](HWND hwnd) {
-        wchar_t className[32] = {};
-        GetClassNameW(hwnd, className, 32);
-        return hwnd != owner && GetWindow(hwnd, GW_OWNER) == owner
-            && std::wstring(className) == L"#32770" && IsWindowVisible(hwnd);
+    return FindThreadWindow([owner](HWND hwnd) { return IsOwnedDialog(hwnd, owner); });
+}
+
+int CountOwnedDialogs(HWND owner)
+{
+    int count = 0;
+    FindThreadWindow([owner, &count](HWND hwnd) {
+        count += IsOwnedDialog(hwnd, owner) ? 1 : 0;
+        return false;
     });
+    return count;
 }
 
 std::wstring WindowText(HWND hwnd)

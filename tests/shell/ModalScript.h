@@ -39,8 +39,9 @@ void PressKeys(std::initializer_list<WORD> keys);
 
 // Windows of this thread.
 HWND FindThreadWindow(const std::function<bool(HWND)>& match);
-// A message box (or any other dialog) owned by owner.
+// A message box (or any other dialog) owned by owner, and how many of them are up.
 HWND FindOwnedDialog(HWND owner);
+int CountOwnedDialogs(HWND owner);
 std::wstring WindowText(HWND hwnd);
 // The text of a message box.
 std::wstring MessageBoxText(HWND box);

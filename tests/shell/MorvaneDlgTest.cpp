@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,7 @@ struct SeenBox {
     bool icon = false;
     bool waitCursor = true;
     HWND owner = nullptr;
+    int boxesUp = 0;
 };
 
 // A named callback: a lambda does not convert to the 32-bit build's __stdcall WNDENUMPROC.
@@ -142,6 +144,7 @@ SeenBox PressStart(FakeCaptureServer& server)
             seen.icon = HasVisibleIcon(box);
             seen.waitCursor = GetCursor() == LoadCursorW(nullptr, IDC_WAIT);
             seen.owner = GetWindow(box, GW_OWNER);
+            seen.boxesUp = CountOwnedDialogs(MainDialog());
             PostMessageW(box, WM_COMMAND, IDOK, 0);
             return true;
         },
@@ -265,5 +268,71 @@ TEST_F(MorvaneDlgTest, ASaveThatMeetsAnExistingFileShowsTheSaveFailureAndKeepsTh
     EXPECT_EQ(directory.Files().size(), occupied + 7) << "frames 0 to 6 stay on disk";
     EXPECT_EQ(server.LiveReferences(), 0);
 }
+
+// A window of the test thread that counts the WM_KEYDOWN messages it is given.
+class KeyMessageCounter {
+public:
+    KeyMessageCounter()
+        : m_window(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+              nullptr, nullptr))
+    {
+        SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Count));
+    }
+    KeyMessageCounter(const KeyMessageCounter&) = delete;
+    KeyMessageCounter& operator=(const KeyMessageCounter&) = delete;
+    ~KeyMessageCounter() { DestroyWindow(m_window); }
+
+    HWND Window() const { return m_window; }
+    int Keys() const { return m_keys; }
+
+private:
+    static LRESULT CALLBACK Count(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_KEYDOWN)
+            ++reinterpret_cast<KeyMessageCounter*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))->m_keys;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+
+    HWND m_window;
+    int m_keys = 0;
+};
+
+struct BusyPressCase {
+    const char* name;
+    INT32 devices;
+    const wchar_t* text;
+};
+
+void PrintTo(const BusyPressCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class KeysWhileBusy : public MorvaneDlgTest, public testing::WithParamInterface<BusyPressCase> {};
+
+TEST_P(KeysWhileBusy, LeaveTheBoxUpAndPostedMessagesArrive)
+{
+    ScratchDirectory directory;
+    FakeCaptureServer server(GetParam().devices, 64);
+    KeyMessageCounter posted;
+    server.DuringPress([&posted] {
+        // As the keyboard gives them, so they wait as input and not as posted messages.
+        PressKeys({VK_ESCAPE});
+        PressKeys({VK_RETURN});
+        PressKeys({VK_SPACE});
+        PostMessageW(posted.Window(), WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    // Had the keys reached the box, it would be gone before the script could see it.
+    const SeenBox seen = PressStart(server);
+    EXPECT_EQ(seen.text, GetParam().text);
+    EXPECT_EQ(seen.boxesUp, 1);
+    EXPECT_EQ(posted.Keys(), 1) << "a posted key message is no input to discard";
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, KeysWhileBusy,
+    testing::Values(BusyPressCase{"Success", 1, L"All right"},
+        BusyPressCase{"CaptureError", 0, L"Capture error on step #2, hres=0x8000FFFF"}),
+    [](const testing::TestParamInfo<BusyPressCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -74,6 +74,11 @@ bool DriverSession::PressAndReport(HWND dialog, HWND button, int press)
 
     if (!m_options.holdFile.empty())
         WaitForHoldFile();
+    // Input that reached the box before the user could read it may have closed it already.
+    if (probe.IsGone()) {
+        Fail(L"the message box of press " + Decimal(press) + L" closed before it was answered");
+        return false;
+    }
 
     probe.PressOk();
     if (!WaitUntil([&] { return probe.IsGone(); }, m_options.timeoutMs)) {

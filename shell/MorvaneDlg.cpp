@@ -7,6 +7,7 @@
 #include "PaintDC.h"
 #include "QueuedInput.h"
 #include "SaveFrames.h"
+#include "ScopedFlag.h"
 #include "ShellTexts.h"
 #include "String.h"
 #include "WaitCursor.h"
@@ -58,6 +59,9 @@ HCURSOR CMorvaneDlg::OnQueryDragIcon()
 
 void CMorvaneDlg::OnBnClickedStart()
 {
+    if (m_pressing)
+        return;
+    ScopedFlag pressing(m_pressing);
     // The set frees its buffers on every way out, an exception included.
     FrameSet frames;
     StepCode stepCode = 0;

@@ -25,4 +25,7 @@ private:
     // Loaded once; null if the icon is missing, which nothing reports. Never released: a
     // shared icon from LoadIconW.
     HICON m_hIcon;
+    // Raised from a press until its box is closed: the box's own message loop delivers a START
+    // that was queued during the burst, and it must not start a second one.
+    bool m_pressing = false;
 };

@@ -121,8 +121,9 @@ bool HasVisibleIcon(HWND box)
     return found;
 }
 
-// Presses START once with the fake server in place and returns the box it led to.
-SeenBox PressStart(FakeCaptureServer& server)
+// Presses START with the fake server in place and returns the box it led to. With more than one
+// click posted at once, the others wait in the queue through the burst.
+SeenBox PressStart(FakeCaptureServer& server, int clicks = 1)
 {
     ObservedApp app;
     SeenBox seen;
@@ -132,7 +133,8 @@ SeenBox PressStart(FakeCaptureServer& server)
         [&] {
             // The server lives in the apartment that start-up entered.
             registered = server.Register();
-            PostMessageW(StartButton(), BM_CLICK, 0, 0);
+            for (int i = 0; i < clicks; ++i)
+                PostMessageW(StartButton(), BM_CLICK, 0, 0);
             return true;
         },
         [&] {
@@ -334,5 +336,18 @@ INSTANTIATE_TEST_SUITE_P(Boxes, KeysWhileBusy,
     testing::Values(BusyPressCase{"Success", 1, L"All right"},
         BusyPressCase{"CaptureError", 0, L"Capture error on step #2, hres=0x8000FFFF"}),
     [](const testing::TestParamInfo<BusyPressCase>& info) { return info.param.name; });
+
+TEST_F(MorvaneDlgTest, AStartQueuedDuringTheBurstStartsNoSecondOneUnderItsBox)
+{
+    ScratchDirectory directory;
+    FakeCaptureServer server(1, 64);
+    int presses = 0;
+    server.DuringPress([&presses] { ++presses; });
+    const SeenBox seen = PressStart(server, 2);
+    EXPECT_EQ(seen.text, L"All right");
+    EXPECT_EQ(seen.boxesUp, 1);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(directory.Files().size(), 50u);
+}
 
 }  // namespace

@@ -1,4 +1,4 @@
-"""Reads the headers, imports and resource tree of a PE executable, 32- or 64-bit."""
+"""Reads the headers, sections, imports and resource tree of a PE executable, 32- or 64-bit."""
 import struct
 
 PE32_MAGIC = 0x10B
@@ -35,8 +35,11 @@ class PeImage:
         if self.data[pe_offset:pe_offset + 4] != b"PE\0\0":
             raise PeFormatError("no PE signature")
         coff = pe_offset + 4
-        (self.machine, section_count, _, _, _, optional_size,
+        (self.machine, section_count, _, symbol_table, self.symbol_count, optional_size,
          self.characteristics) = self.Unpack("<HHIIIHH", coff)
+        # Names longer than 8 bytes (".debug_info") are "/offset" into the string table, which
+        # follows the 18-byte symbol records.
+        strings = symbol_table + 18 * self.symbol_count
         optional = coff + 20
         (self.magic,) = self.Unpack("<H", optional)
         if self.magic == PE32_MAGIC:
@@ -55,7 +58,11 @@ class PeImage:
         for n in range(section_count):
             name, virtual_size, rva, raw_size, raw_offset = struct.unpack_from(
                 "<8sIIII", self.data, table + 40 * n)
-            self.sections.append((name.rstrip(b"\0").decode("ascii"), rva,
+            name = name.rstrip(b"\0")
+            if name.startswith(b"/") and symbol_table:
+                at = strings + int(name[1:])
+                name = self.data[at:self.data.index(b"\0", at)]
+            self.sections.append((name.decode("ascii"), rva,
                                   max(virtual_size, raw_size), raw_offset, raw_size))
 
     def Unpack(self, layout, offset):
@@ -68,11 +75,15 @@ class PeImage:
                 return raw_offset + rva - start
         raise PeFormatError("address 0x%X lies in no section" % rva)
 
-    def Bytes(self, rva, size):
-        offset = self.Offset(rva)
-        if offset + size > len(self.data):
-            raise PeFormatError("%d bytes at 0x%X run past the file" % (size, rva))
-        return self.data[offset:offset + size]
+    def SectionNames(self):
+        return [section[0] for section in self.sections]
+
+    def SectionBytes(self, name):
+        """The raw bytes of the named section as the file holds them, padding included."""
+        for section_name, _, _, raw_offset, raw_size in self.sections:
+            if section_name == name:
+                return self.data[raw_offset:raw_offset + raw_size]
+        raise PeFormatError("no section %s" % name)
 
     def CString(self, rva):
         offset = self.Offset(rva)
@@ -92,37 +103,46 @@ class PeImage:
             entry += 20
 
     def Resources(self):
-        """Every leaf of the resource tree, in the tree's order.
-
-        Types and names are integers, or strings for named entries.
-        """
+        """Every leaf of the resource tree, in the tree's order."""
         root, size = self.directories[RESOURCE_DIRECTORY]
         if not size:
             return []
-        base = self.Offset(root)
+        return ResourceLeaves(self.data, self.Offset(root), self.Offset)
 
-        def Entries(offset):
-            named, numbered = self.Unpack("<HH", base + offset + 12)
-            for n in range(named + numbered):
-                key, target = self.Unpack("<II", base + offset + 16 + 8 * n)
-                if key & 0x80000000:
-                    at = base + (key & 0x7FFFFFFF)
-                    (length,) = self.Unpack("<H", at)
-                    key = self.data[at + 2:at + 2 + 2 * length].decode("utf-16-le")
-                yield key, target
 
-        def Subdirectory(target):
-            if not target & 0x80000000:
-                raise PeFormatError("resource leaf where a directory belongs")
-            return target & 0x7FFFFFFF
+def ResourceLeaves(data, base, data_offset):
+    """The leaves of the resource tree that starts at file offset base.
 
-        leaves = []
-        for kind, names in Entries(0):
-            for name, languages in Entries(Subdirectory(names)):
-                for language, leaf in Entries(Subdirectory(languages)):
-                    if leaf & 0x80000000:
-                        raise PeFormatError("resource directory below the language level")
-                    data_rva, data_size, _, _ = self.Unpack("<IIII", base + leaf)
-                    leaves.append(Resource(kind, name, language,
-                                           self.Bytes(data_rva, data_size)))
-        return leaves
+    data_offset gives the file offset of the bytes that a data entry's address points at. Types
+    and names are integers, or strings for named entries.
+    """
+    def Unpack(layout, offset):
+        return struct.unpack_from(layout, data, offset)
+
+    def Entries(offset):
+        named, numbered = Unpack("<HH", base + offset + 12)
+        for n in range(named + numbered):
+            key, target = Unpack("<II", base + offset + 16 + 8 * n)
+            if key & 0x80000000:
+                at = base + (key & 0x7FFFFFFF)
+                (length,) = Unpack("<H", at)
+                key = data[at + 2:at + 2 + 2 * length].decode("utf-16-le")
+            yield key, target
+
+    def Subdirectory(target):
+        if not target & 0x80000000:
+            raise PeFormatError("resource leaf where a directory belongs")
+        return target & 0x7FFFFFFF
+
+    leaves = []
+    for kind, names in Entries(0):
+        for name, languages in Entries(Subdirectory(names)):
+            for language, leaf in Entries(Subdirectory(languages)):
+                if leaf & 0x80000000:
+                    raise PeFormatError("resource directory below the language level")
+                address, size, _, _ = Unpack("<IIII", base + leaf)
+                at = data_offset(address)
+                if at + size > len(data):
+                    raise PeFormatError("%d bytes at 0x%X run past the file" % (size, address))
+                leaves.append(Resource(kind, name, language, data[at:at + size]))
+    return leaves

@@ -1,7 +1,9 @@
 """Reads the built Morvane.exe back and checks its image headers, imports and every resource.
 
-Usage: ResourcesTest.py EXE ARCH [unittest arguments], ARCH being x86 or amd64.
+Usage: ResourcesTest.py EXE ARCH RESOURCE_OBJECT [unittest arguments], ARCH being x86 or amd64
+and RESOURCE_OBJECT the resource compiler's output that the program was linked with.
 """
+import os
 import struct
 import sys
 import unittest
@@ -10,6 +12,7 @@ import zlib
 
 sys.dont_write_bytecode = True  # keeps the source tree free of __pycache__
 from PeImage import PeImage  # noqa: E402
+from ResourceObject import ObjectResources  # noqa: E402
 
 RT_ICON, RT_DIALOG, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 5, 14, 16, 24
 ENGLISH_US, RUSSIAN = 1033, 1049
@@ -17,6 +20,7 @@ ENGLISH_US, RUSSIAN = 1033, 1049
 # Set from the command line before the tests run.
 EXE = None
 ARCH = None
+RESOURCE_OBJECT = None
 IMAGE = None
 
 # (width, height, colour count, planes, bits per pixel, bytes or None for the PNG, image id)
@@ -85,6 +89,39 @@ class ResourceInventory(unittest.TestCase):
         self.assertEqual(len(found), len(set(found)), "a resource appears twice")
         self.assertEqual(sorted(set(found) - expected, key=str), [], "unexpected resources")
         self.assertEqual(sorted(expected - set(found), key=str), [], "missing resources")
+
+    def test_holds_the_compiled_resources_byte_for_byte(self):
+        # Neither the linker nor anything done to the program after it changed a byte.
+        compiled = {(r.kind, r.name, r.language): r.data for r in ObjectResources(RESOURCE_OBJECT)}
+        found = {(r.kind, r.name, r.language): r.data for r in IMAGE.Resources()}
+        self.assertEqual(sorted(found, key=str), sorted(compiled, key=str))
+        for key, data in compiled.items():
+            with self.subTest(resource=key):
+                seen = found[key]
+                first = next((i for i, (a, b) in enumerate(zip(seen, data)) if a != b),
+                             min(len(seen), len(data)))
+                self.assertTrue(seen == data, "%d bytes, compiled %d; first difference at %d"
+                                % (len(seen), len(data), first))
+
+
+class ReleaseImage(unittest.TestCase):
+    """The shipped program: stripped, with its debug information in a file beside it."""
+
+    def test_carries_no_debug_sections_and_no_symbols(self):
+        self.assertEqual([n for n in IMAGE.SectionNames() if n.startswith(".debug")], [])
+        self.assertEqual(IMAGE.symbol_count, 0, "symbol table entries")
+
+    def test_links_to_its_debug_information_beside_it(self):
+        # The link: the file's name, zero-ended and padded to 4 bytes, then the file's CRC-32.
+        link = IMAGE.SectionBytes(".gnu_debuglink")
+        name = link[:link.index(b"\0")].decode("ascii")
+        (crc,) = struct.unpack_from("<I", link, Align(len(name) + 1))
+        path = os.path.join(os.path.dirname(EXE), name)
+        with open(path, "rb") as f:
+            self.assertEqual(zlib.crc32(f.read()), crc, "%s is not the file the link names" % path)
+        debug = PeImage(path)
+        self.assertLessEqual({".debug_info", ".debug_line"}, set(debug.SectionNames()))
+        self.assertGreater(debug.symbol_count, 0, "the symbols went with the strip")
 
 
 class DialogTemplate(unittest.TestCase):
@@ -334,8 +371,8 @@ class Manifest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3 or sys.argv[2] not in ARCHITECTURES:
+    if len(sys.argv) < 4 or sys.argv[2] not in ARCHITECTURES:
         sys.exit(__doc__)
-    EXE, ARCH = sys.argv[1], sys.argv[2]
+    EXE, ARCH, RESOURCE_OBJECT = sys.argv[1:4]
     IMAGE = PeImage(EXE)
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+    unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2)

@@ -1,12 +1,11 @@
 // Start-up and shut-down around the one modal run of the main dialog.
 #include "MorvaneApp.h"
 
-#include "ComApartment.h"
 #include "MorvaneDlg.h"
+#include "MtaApartment.h"
 #include "ShellTexts.h"
 
 #include <commctrl.h>
-#include <objbase.h>
 
 BEGIN_MESSAGE_MAP(CMorvaneApp, CWinAppEx)
     ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
@@ -30,7 +29,7 @@ BOOL CMorvaneApp::InitInstance()
     SetRegistryKey(REGISTRY_KEY_NAME);
 
     // The capture runs in this apartment; start-up goes on even if it cannot be entered.
-    const ComApartment apartment(COINIT_MULTITHREADED);
+    const MtaApartment apartment;
     {
         CMorvaneDlg dialog;
         m_pMainWnd = &dialog;

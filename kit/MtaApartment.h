@@ -1,4 +1,5 @@
-// Keeps the calling thread in COM's multithreaded apartment, as the application does.
+// Membership of COM's multithreaded apartment for the length of a scope, where the tool, its
+// tests and the bench run the capture. Left only if entering succeeded.
 #pragma once
 
 #include <objbase.h>
@@ -10,10 +11,12 @@ public:
     MtaApartment& operator=(const MtaApartment&) = delete;
     ~MtaApartment()
     {
-        if (SUCCEEDED(m_status))
+        if (Entered())
             CoUninitialize();
     }
 
+    // S_FALSE (the thread was a member already) counts: it too must be balanced.
+    bool Entered() const { return SUCCEEDED(m_status); }
     HRESULT Status() const { return m_status; }
 
 private:

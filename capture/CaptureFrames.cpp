@@ -32,24 +32,25 @@ HRESULT WithObject(HRESULT hr, const ComPtr<T>& object)
     return object ? S_OK : E_UNEXPECTED;
 }
 
-// Creates the enumerator and the chosen device's frame-capture interface (steps 1 to 5).
+// Creates the enumerator and the chosen device's frame-capture interface: the steps up to
+// STEP_QUERY_FRAME_CAPTURE.
 HRESULT OpenDevice(ComPtr<IDeviceEnumerator>& enumerator, ComPtr<IUnknown>& device,
     ComPtr<IFrameCapture>& frameCapture, StepCode* stepCode)
 {
     HRESULT hr = WithObject(CoCreateInstance(CLSID_DeviceEnumerator, nullptr, CLSCTX_ALL,
         IID_IDeviceEnumerator, enumerator.PutVoid()), enumerator);
-    *stepCode = 1;
+    *stepCode = STEP_CREATE_ENUMERATOR;
     if (hr != S_OK)
         return hr;
 
     // The count alone decides: a failing call that writes nothing leaves 0.
     INT32 count = 0;
     enumerator->GetDeviceCount(&count);
-    *stepCode = 2;
+    *stepCode = STEP_COUNT_DEVICES;
     if (count < 1)
         return E_UNEXPECTED;
 
-    *stepCode = 3;
+    *stepCode = STEP_CHOOSE_DEVICE;
     DeviceInfo info{};
     INT32 chosen = -1;
     for (INT32 i = 0; i < count && chosen < 0; ++i) {
@@ -60,19 +61,19 @@ HRESULT OpenDevice(ComPtr<IDeviceEnumerator>& enumerator, ComPtr<IUnknown>& devi
         return E_UNEXPECTED;
 
     hr = WithObject(enumerator->CreateDevice(chosen, CAPTURE_DEVICE_KIND, device.Put()), device);
-    *stepCode = 4;
+    *stepCode = STEP_CREATE_DEVICE;
     if (hr != S_OK)
         return hr;
 
     hr = WithObject(
         device->QueryInterface(IID_IFrameCapture, frameCapture.PutVoid()), frameCapture);
-    *stepCode = 5;
+    *stepCode = STEP_QUERY_FRAME_CAPTURE;
     // The device object lives on through the frame-capture reference.
     device.Reset();
     return hr;
 }
 
-// Reads frames 0 to FRAME_COUNT-1 in order (steps 6 to 10).
+// Reads frames 0 to FRAME_COUNT-1 in order: the steps from STEP_GET_FRAME_FORMAT on.
 HRESULT ReadBurst(CaptureClock& clock, IFrameCapture* frameCapture, BYTE** buffers,
     UINT32* byteCounts, StepCode* stepCode)
 {
@@ -82,7 +83,7 @@ HRESULT ReadBurst(CaptureClock& clock, IFrameCapture* frameCapture, BYTE** buffe
     UINT32 readValue = 0;
     BYTE readFlag = 0;
     HRESULT hr = frameCapture->GetFrameFormat(&frameSize, &formatValue1, &formatValue2);
-    *stepCode = 6;
+    *stepCode = STEP_GET_FRAME_FORMAT;
     if (hr != S_OK)
         return hr;
 
@@ -90,7 +91,7 @@ HRESULT ReadBurst(CaptureClock& clock, IFrameCapture* frameCapture, BYTE** buffe
     for (int k = 0; k < FRAME_COUNT; ++k) {
         buffers[k] = new (std::nothrow) BYTE[frameSize]();
         if (buffers[k] == nullptr) {
-            *stepCode = 7;
+            *stepCode = STEP_ALLOCATE_BUFFERS;
             return E_OUTOFMEMORY;
         }
     }
@@ -102,7 +103,7 @@ HRESULT ReadBurst(CaptureClock& clock, IFrameCapture* frameCapture, BYTE** buffe
         clock.Sleep(START_RETRY_MS);
         hr = frameCapture->GetStartPosition(&expectedNumber, &startValue2);
     }
-    *stepCode = 8;
+    *stepCode = STEP_GET_START_POSITION;
     if (hr != S_OK)
         return hr;
 
@@ -116,19 +117,19 @@ HRESULT ReadBurst(CaptureClock& clock, IFrameCapture* frameCapture, BYTE** buffe
             if (hr != S_FALSE)
                 break;
             if (clock.Milliseconds() - waitStart >= FRAME_WAIT_LIMIT_MS) {
-                *stepCode = 9;
+                *stepCode = STEP_READ_FRAME;
                 return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
             }
             clock.Sleep(FRAME_RETRY_MS);
         }
-        *stepCode = 9;
+        *stepCode = STEP_READ_FRAME;
         if (hr != S_OK)
             return hr;
         // A count past the buffer would make the writer read beyond it.
         if (byteCounts[j] > frameSize)
             return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
 
-        *stepCode = 10;
+        *stepCode = STEP_CHECK_FRAME_NUMBER;
         if (frameNumber > expectedNumber)
             return E_FAIL;  // a frame was skipped
         ++expectedNumber;   // from the expected number, not the delivered one

@@ -1,3 +1,4 @@
+// The file name of one frame: the burst's UTC start time and the frame index.
 #include "FrameFileName.h"
 
 namespace {

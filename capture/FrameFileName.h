@@ -1,7 +1,7 @@
 // The name of frame k's file in a burst that began saving at the given UTC time.
 #pragma once
 
-#include "String.h"
+#include "CString.h"
 
 #include <windows.h>
 

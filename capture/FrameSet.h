@@ -1,16 +1,11 @@
 // One burst in memory, shared by the capture, the frame file writer and the START handler.
 #pragma once
 
+#include "StepCodes.h"
+
 #include <windows.h>
-#include <cstdint>
 
 constexpr int FRAME_COUNT = 50;
-
-// How far an operation got; on failure, the step that failed (shown to the user).
-using StepCode = std::int32_t;
-
-// Left by an operation that completed.
-constexpr StepCode STEP_COMPLETED = 999;
 
 // The buffers belong to the FrameSet's owner: the capture stores them and nobody else frees them.
 // Entry k of both arrays belongs to frame k; a null buffer means none was allocated.

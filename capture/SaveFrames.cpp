@@ -2,14 +2,9 @@
 #include "SaveFrames.h"
 
 #include "FrameFileName.h"
+#include "UniqueAny.h"
 
 namespace {
-
-constexpr StepCode STEP_SAVE_BEGUN = 1000;
-constexpr StepCode STEP_CREATE = 2000;
-constexpr StepCode STEP_WRITE = 3000;
-constexpr StepCode STEP_CHECK = 4000;
-constexpr StepCode STEP_CLOSE = 5000;
 
 class Win32FrameFiles final : public FrameFileApi {
 public:
@@ -34,31 +29,16 @@ HRESULT LastErrorStatus()
     return HRESULT_FROM_WIN32(error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE);
 }
 
-// Closes the file on every path; Close() is the checked close of the normal path.
-class ScopedFrameFile {
-public:
-    ScopedFrameFile(FrameFileApi& files, HANDLE handle) : m_files(files), m_handle(handle) {}
-    ScopedFrameFile(const ScopedFrameFile&) = delete;
-    ScopedFrameFile& operator=(const ScopedFrameFile&) = delete;
-    ~ScopedFrameFile()
-    {
-        if (IsOpen())
-            m_files.Close(m_handle);
-    }
+// Closes through the writer's file operations on the paths that fail; the normal path detaches
+// the handle for the close whose result it checks.
+struct FrameFileTraits {
+    using Type = HANDLE;
+    static Type Empty() { return INVALID_HANDLE_VALUE; }
+    void Close(Type file) const { files->Close(file); }
 
-    bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return m_handle; }
-    BOOL Close()
-    {
-        HANDLE handle = m_handle;
-        m_handle = INVALID_HANDLE_VALUE;
-        return m_files.Close(handle);
-    }
-
-private:
-    FrameFileApi& m_files;
-    HANDLE m_handle;
+    FrameFileApi* files;
 };
+using UniqueFrameFile = UniqueAny<FrameFileTraits>;
 
 }  // namespace
 
@@ -79,23 +59,23 @@ HRESULT SaveFrames(FrameFileApi& files, BYTE* const* buffers, const UINT32* byte
     for (int k = 0; k < FRAME_COUNT; ++k) {
         const CString name = FrameFileName(startUtc, k);
 
-        ScopedFrameFile file(files, files.CreateNew(name));
-        *stepCode = STEP_CREATE + k;
-        if (!file.IsOpen())
+        UniqueFrameFile file(files.CreateNew(name), FrameFileTraits{&files});
+        *stepCode = STEP_CREATE_FILE + k;
+        if (!file)
             return LastErrorStatus();
 
-        *stepCode = STEP_WRITE + k;
+        *stepCode = STEP_WRITE_FILE + k;
         DWORD written = 0;
         // The error is read before the scoped close can overwrite it.
         if (!files.Write(file.Get(), buffers[k], byteCounts[k], &written))
             return LastErrorStatus();
 
-        *stepCode = STEP_CHECK + k;
+        *stepCode = STEP_CHECK_WRITTEN + k;
         if (written < byteCounts[k])
             return E_FAIL;  // a partial write is not continued
 
-        *stepCode = STEP_CLOSE + k;
-        if (!file.Close())
+        *stepCode = STEP_CLOSE_FILE + k;
+        if (!files.Close(file.Detach()))
             return LastErrorStatus();
     }
 

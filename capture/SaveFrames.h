@@ -17,7 +17,7 @@ protected:
 };
 
 // Reads the FrameSet only. Returns S_OK with STEP_COMPLETED, or the first failure with its
-// step (2000/3000/4000/5000 + frame index) in *stepCode.
+// step (one of the per-frame save steps plus the frame index) in *stepCode.
 HRESULT SaveFrames(BYTE* const* buffers, const UINT32* byteCounts, StepCode* stepCode);
 HRESULT SaveFrames(FrameFileApi& files, BYTE* const* buffers, const UINT32* byteCounts,
     StepCode* stepCode);

@@ -1,3 +1,4 @@
+// The class layer's helpers that raise its exceptions.
 #include "Exceptions.h"
 
 void AfxThrowMemoryException()

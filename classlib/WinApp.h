@@ -2,9 +2,9 @@
 #pragma once
 
 #include "CommandIds.h"
-#include "ModuleHandle.h"
+#include "CString.h"
 #include "ModuleState.h"
-#include "String.h"
+#include "UniqueHandles.h"
 #include "WinThread.h"
 
 class CWinApp : public CWinThread {
@@ -36,7 +36,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    ModuleHandle m_satellite;
+    UniqueModule m_satellite;
     CString m_registryKey;
     CString m_profileName;
 };

@@ -2,7 +2,7 @@
 #include "Registration.h"
 
 #include "CaptureDevice.h"
-#include "RegKey.h"
+#include "UniqueHandles.h"
 
 #include <iterator>
 #include <optional>
@@ -68,7 +68,7 @@ std::optional<std::wstring> ModulePath()
 
 HRESULT WriteEntry(const RegistryEntry& entry, const std::wstring& modulePath)
 {
-    RegKey key;
+    UniqueRegKey key;
     LSTATUS status = RegCreateKeyExW(HKEY_LOCAL_MACHINE, EntryKeyPath(entry).c_str(), 0, nullptr,
         REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, key.Put(), nullptr);
     if (status != ERROR_SUCCESS)
@@ -84,7 +84,7 @@ HRESULT WriteEntry(const RegistryEntry& entry, const std::wstring& modulePath)
 HRESULT RemoveEntry(const RegistryEntry& entry)
 {
     const std::wstring path = EntryKeyPath(entry);
-    RegKey key;
+    UniqueRegKey key;
     LSTATUS status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0,
         KEY_SET_VALUE | KEY_QUERY_VALUE, key.Put());
     if (status == ERROR_FILE_NOT_FOUND)

@@ -3,7 +3,7 @@
 
 #include "MorvaneDlg.h"
 #include "MtaApartment.h"
-#include "ShellTexts.h"
+#include "ShellConstants.h"
 
 #include <commctrl.h>
 

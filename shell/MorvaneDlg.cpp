@@ -1,6 +1,7 @@
 // The main dialog: its icons, its picture while minimised, and the START press.
 #include "MorvaneDlg.h"
 
+#include "CString.h"
 #include "CaptureFrames.h"
 #include "IconPlacement.h"
 #include "ModuleState.h"
@@ -8,8 +9,7 @@
 #include "QueuedInput.h"
 #include "SaveFrames.h"
 #include "ScopedFlag.h"
-#include "ShellTexts.h"
-#include "String.h"
+#include "ShellConstants.h"
 #include "WaitCursor.h"
 #include "resource.h"
 
@@ -64,7 +64,7 @@ void CMorvaneDlg::OnBnClickedStart()
     ScopedFlag pressing(m_pressing);
     // The set frees its buffers on every way out, an exception included.
     FrameSet frames;
-    StepCode stepCode = 0;
+    StepCode stepCode = STEP_NOT_BEGUN;
     WaitCursor waitCursor;
 
     HRESULT hr = CaptureFrames(frames.buffers, frames.byteCounts, &stepCode);
@@ -77,7 +77,7 @@ void CMorvaneDlg::OnBnClickedStart()
         return;
     }
 
-    stepCode = 0;
+    stepCode = STEP_NOT_BEGUN;
     hr = SaveFrames(frames.buffers, frames.byteCounts, &stepCode);
     frames.FreeBuffers();
     if (hr != S_OK) {

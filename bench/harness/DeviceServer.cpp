@@ -3,23 +3,15 @@
 
 #include "CaptureDevice.h"
 
-DeviceServer::~DeviceServer()
-{
-    // The class object's code lives in the module: release it before unloading.
-    m_factory.Reset();
-    if (m_module != nullptr)
-        FreeLibrary(m_module);
-}
-
 HRESULT DeviceServer::Load(const wchar_t* dllPath)
 {
-    m_module = LoadLibraryW(dllPath);
-    if (m_module == nullptr)
+    m_module.Reset(LoadLibraryW(dllPath));
+    if (!m_module)
         return HRESULT_FROM_WIN32(GetLastError());
 
     using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
     const auto getClassObject = reinterpret_cast<GetClassObject>(
-        reinterpret_cast<void*>(GetProcAddress(m_module, "DllGetClassObject")));
+        reinterpret_cast<void*>(GetProcAddress(m_module.Get(), "DllGetClassObject")));
     if (getClassObject == nullptr)
         return HRESULT_FROM_WIN32(GetLastError());
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ComPtr.h"
+#include "UniqueHandles.h"
 
 #include <windows.h>
 #include <unknwn.h>
@@ -12,12 +13,13 @@ public:
     DeviceServer() = default;
     DeviceServer(const DeviceServer&) = delete;
     DeviceServer& operator=(const DeviceServer&) = delete;
-    ~DeviceServer();
 
     HRESULT Load(const wchar_t* dllPath);
     IClassFactory* Factory() const { return m_factory.Get(); }
 
 private:
-    HMODULE m_module = nullptr;
+    // Members go in reverse order: the class object, whose code lives in the module, is
+    // released before the module is freed.
+    UniqueModule m_module;
     ComPtr<IClassFactory> m_factory;
 };

@@ -6,10 +6,10 @@
 
 namespace {
 
-ScopedHandle OpenProcFile(DWORD unixPid, const wchar_t* leaf)
+UniqueFileHandle OpenProcFile(DWORD unixPid, const wchar_t* leaf)
 {
     const std::wstring path = L"Z:\\proc\\" + std::to_wstring(unixPid) + L"\\" + leaf;
-    return ScopedHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    return UniqueFileHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
@@ -32,7 +32,7 @@ std::string ProcessCounters::Reread(HANDLE file)
 
 ULONGLONG ProcessCounters::MinorFaults()
 {
-    if (!m_stat.IsOpen())
+    if (!m_stat)
         return 0;
     const std::string stat = Reread(m_stat.Get());
     // The command name may hold spaces and parentheses: count fields after the last ')'.
@@ -52,7 +52,7 @@ ULONGLONG ProcessCounters::MinorFaults()
 
 ULONGLONG ProcessCounters::PeakResidentBytes()
 {
-    if (!m_status.IsOpen())
+    if (!m_status)
         return 0;
     const std::string status = Reread(m_status.Get());
     const size_t at = status.find("VmHWM:");
@@ -63,7 +63,7 @@ ULONGLONG ProcessCounters::PeakResidentBytes()
 
 std::string ProcessCounters::CommandName()
 {
-    if (!m_stat.IsOpen())
+    if (!m_stat)
         return {};
     const std::string stat = Reread(m_stat.Get());
     const size_t open = stat.find('(');

@@ -1,7 +1,7 @@
 // The Wine process's own kernel counters (minor faults, peak resident size) read from /proc.
 #pragma once
 
-#include "ScopedHandle.h"
+#include "UniqueHandles.h"
 
 #include <windows.h>
 
@@ -13,7 +13,7 @@ class ProcessCounters {
 public:
     explicit ProcessCounters(DWORD unixPid);
 
-    bool IsOpen() const { return m_stat.IsOpen() && m_status.IsOpen(); }
+    bool IsOpen() const { return m_stat && m_status; }
     // Field 10 of /proc/<pid>/stat; 0 when unreadable.
     ULONGLONG MinorFaults();
     // VmHWM of /proc/<pid>/status, in bytes; 0 when unreadable.
@@ -25,7 +25,7 @@ private:
     // Rereads the whole file from offset 0, which makes the kernel regenerate it.
     std::string Reread(HANDLE file);
 
-    ScopedHandle m_stat;
-    ScopedHandle m_status;
+    UniqueFileHandle m_stat;
+    UniqueFileHandle m_status;
     char m_buffer[4096];
 };

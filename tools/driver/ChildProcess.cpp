@@ -76,7 +76,7 @@ DWORD ChildProcess::Start(const std::wstring& program, const std::wstring& worki
         return GetLastError();
 
     UniqueHandle thread(info.hThread);
-    m_process = UniqueHandle(info.hProcess);
+    m_process.Reset(info.hProcess);
     m_processId = info.dwProcessId;
     return 0;
 }

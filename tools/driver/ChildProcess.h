@@ -1,7 +1,7 @@
 // The program under test, started with its own working directory and environment.
 #pragma once
 
-#include "UniqueHandle.h"
+#include "UniqueHandles.h"
 
 #include <windows.h>
 #include <string>

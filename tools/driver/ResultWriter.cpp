@@ -38,7 +38,7 @@ DWORD ResultWriter::Open(const std::wstring& path)
 {
     if (path.empty())
         return 0;
-    m_file = UniqueHandle(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+    m_file.Reset(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     return m_file ? 0 : GetLastError();
 }

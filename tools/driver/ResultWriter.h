@@ -1,7 +1,7 @@
 // Writes the driver's results as tab-separated lines, to stdout and optionally to a file.
 #pragma once
 
-#include "UniqueHandle.h"
+#include "UniqueHandles.h"
 
 #include <initializer_list>
 #include <string>
@@ -14,5 +14,5 @@ public:
     void Line(std::initializer_list<std::wstring> fields);
 
 private:
-    UniqueHandle m_file;
+    UniqueFileHandle m_file;
 };

@@ -1,4 +1,5 @@
-#include "String.h"
+// The string class: construction and formatting; running out of memory raises CMemoryException.
+#include "CString.h"
 
 #include "Exceptions.h"
 

@@ -7,34 +7,6 @@
 
 #include <new>
 
-ClassFactory::ClassFactory(ServerModule& module) : m_moduleLock(module) {}
-
-HRESULT ClassFactory::QueryInterface(REFIID iid, void** object)
-{
-    if (object == nullptr)
-        return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-        *object = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG ClassFactory::AddRef()
-{
-    return m_refs.Increment();
-}
-
-ULONG ClassFactory::Release()
-{
-    const ULONG count = m_refs.Decrement();
-    if (count == 0)
-        delete this;
-    return count;
-}
-
 HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object)
 {
     if (object == nullptr)
@@ -55,7 +27,7 @@ HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object)
 
     // The holder keeps the creation reference, so a failed query frees the object.
     ComPtr<DeviceEnumerator> enumerator;
-    *enumerator.Put() = new (std::nothrow) DeviceEnumerator(m_moduleLock.Module(), config);
+    enumerator.Attach(new (std::nothrow) DeviceEnumerator(*Module(), config));
     if (!enumerator)
         return E_OUTOFMEMORY;
     return enumerator->QueryInterface(iid, object);
@@ -64,8 +36,8 @@ HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object)
 HRESULT ClassFactory::LockServer(BOOL lock)
 {
     if (lock)
-        m_moduleLock.Module().Lock();
+        Module()->Lock();
     else
-        m_moduleLock.Module().Unlock();
+        Module()->Unlock();
     return S_OK;
 }

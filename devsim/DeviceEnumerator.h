@@ -2,19 +2,15 @@
 #pragma once
 
 #include "CaptureDevice.h"
+#include "ComObject.h"
 #include "DevSimConfig.h"
-#include "RefCount.h"
-#include "ServerModule.h"
 
 #include <memory>
 
-class DeviceEnumerator final : public IDeviceEnumerator {
+class DeviceEnumerator final
+    : public ComObject<Implements<IDeviceEnumerator, IID_IDeviceEnumerator>> {
 public:
     DeviceEnumerator(ServerModule& module, std::shared_ptr<const DevSimConfig> config);
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     HRESULT STDMETHODCALLTYPE ServerSlot4() override;
     HRESULT STDMETHODCALLTYPE ServerSlot5() override;
@@ -26,8 +22,6 @@ public:
 private:
     bool IsDeviceIndex(INT32 index) const;
 
-    ModuleLock m_moduleLock;
-    RefCount m_refs;
     const std::shared_ptr<const DevSimConfig> m_config;
-    LONG m_countCalls = 0;  // the position of GetDeviceCount in the failure rules
+    CallCounter m_countCalls;  // the position of GetDeviceCount in the failure rules
 };

@@ -27,7 +27,7 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* object)
 
     // The holder keeps the creation reference, so a failed query frees the factory.
     ComPtr<ClassFactory> factory;
-    *factory.Put() = new (std::nothrow) ClassFactory(theServerModule);
+    factory.Attach(new (std::nothrow) ClassFactory(theServerModule));
     if (!factory)
         return E_OUTOFMEMORY;
     return factory->QueryInterface(iid, object);

@@ -7,48 +7,17 @@
 #include <algorithm>
 
 SimulatedDevice::SimulatedDevice(ServerModule& module, std::shared_ptr<const DevSimConfig> config)
-    : m_moduleLock(module), m_config(std::move(config)), m_lastDeliveryTick(GetTickCount64())
+    : ComObject(module), m_config(std::move(config)), m_lastDeliveryTick(GetTickCount64())
 {
 }
 
 HRESULT SimulatedDevice::QueryInterface(REFIID iid, void** object)
 {
-    if (object == nullptr)
-        return E_POINTER;
+    if (object == nullptr || iid != IID_IFrameCapture)
+        return ComObject::QueryInterface(iid, object);
     *object = nullptr;
-    if (iid == IID_IUnknown) {
-        *object = static_cast<IFrameCapture*>(this);
-        AddRef();
-        return S_OK;
-    }
-    if (iid != IID_IFrameCapture)
-        return E_NOINTERFACE;
-
-    UINT64 position;
-    {
-        ScopedSrwLock lock(m_lock);
-        position = m_queryCalls++;
-    }
-    const std::optional<HRESULT> injected =
-        m_config->failures.Find(SimCall::QueryInterface, position);
-    if (injected && FAILED(*injected))
-        return *injected;
-    *object = static_cast<IFrameCapture*>(this);
-    AddRef();
-    return injected ? *injected : S_OK;
-}
-
-ULONG SimulatedDevice::AddRef()
-{
-    return m_refs.Increment();
-}
-
-ULONG SimulatedDevice::Release()
-{
-    const ULONG count = m_refs.Decrement();
-    if (count == 0)
-        delete this;
-    return count;
+    return m_config->failures.Answer(SimCall::QueryInterface, m_queryCalls.Next(),
+        [&] { return ComObject::QueryInterface(iid, object); });
 }
 
 HRESULT SimulatedDevice::GetFrameFormat(
@@ -56,20 +25,12 @@ HRESULT SimulatedDevice::GetFrameFormat(
 {
     if (frameSize == nullptr || formatValue1 == nullptr || formatValue2 == nullptr)
         return E_POINTER;
-    UINT64 position;
-    {
-        ScopedSrwLock lock(m_lock);
-        position = m_formatCalls++;
-    }
-    const std::optional<HRESULT> injected =
-        m_config->failures.Find(SimCall::GetFrameFormat, position);
-    if (injected && FAILED(*injected))
-        return *injected;
-
-    *frameSize = m_config->FrameSize();
-    *formatValue1 = m_config->width;
-    *formatValue2 = m_config->height;
-    return injected ? *injected : S_OK;
+    return m_config->failures.Answer(SimCall::GetFrameFormat, m_formatCalls.Next(), [&] {
+        *frameSize = m_config->FrameSize();
+        *formatValue1 = m_config->width;
+        *formatValue2 = m_config->height;
+        return S_OK;
+    });
 }
 
 HRESULT SimulatedDevice::ReadFrame(BYTE* buffer, UINT32 bufferSize, UINT32* byteCount,
@@ -113,14 +74,9 @@ HRESULT SimulatedDevice::GetStartPosition(UINT64* startNumber, UINT64* startValu
 {
     if (startNumber == nullptr || startValue2 == nullptr)
         return E_POINTER;
-    UINT64 position;
-    {
-        ScopedSrwLock lock(m_lock);
-        position = m_startCalls++;
-    }
     // Any injected status, S_FALSE included, is answered without a position.
     if (const std::optional<HRESULT> injected =
-            m_config->failures.Find(SimCall::GetStartPosition, position))
+            m_config->failures.Find(SimCall::GetStartPosition, m_startCalls.Next()))
         return *injected;
     if (m_config->startNeverReady)
         return S_FALSE;

@@ -2,19 +2,17 @@
 #pragma once
 
 #include "CaptureDevice.h"
+#include "ComObject.h"
 #include "DevSimConfig.h"
-#include "RefCount.h"
-#include "ServerModule.h"
 
 #include <memory>
 
-class SimulatedDevice final : public IFrameCapture {
+class SimulatedDevice final : public ComObject<Implements<IFrameCapture, IID_IFrameCapture>> {
 public:
     SimulatedDevice(ServerModule& module, std::shared_ptr<const DevSimConfig> config);
 
+    // The query for IFrameCapture is one the failure rules can name; IUnknown's is not.
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     // frameSize = width x height bytes; formatValue1 = width, formatValue2 = height.
     HRESULT STDMETHODCALLTYPE GetFrameFormat(
@@ -28,16 +26,14 @@ public:
     HRESULT STDMETHODCALLTYPE GetStartPosition(UINT64* startNumber, UINT64* startValue2) override;
 
 private:
-    ModuleLock m_moduleLock;
-    RefCount m_refs;
     const std::shared_ptr<const DevSimConfig> m_config;
+    CallCounter m_queryCalls;  // the positions of the failure rules
+    CallCounter m_formatCalls;
+    CallCounter m_startCalls;
 
     // The object is "Both"-threaded: the reading state below is guarded by m_lock.
     SRWLOCK m_lock = SRWLOCK_INIT;
     UINT64 m_frameIndex = 0;        // frames delivered so far
     UINT32 m_notReadyAnswered = 0;  // S_FALSE answers given for the current frame
     ULONGLONG m_lastDeliveryTick;   // when the last frame was delivered, or the device made
-    UINT64 m_queryCalls = 0;        // the positions of the failure rules
-    UINT64 m_formatCalls = 0;
-    UINT64 m_startCalls = 0;
 };

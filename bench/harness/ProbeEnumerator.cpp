@@ -5,36 +5,9 @@
 
 #include <new>
 
-ProbeEnumerator::ProbeEnumerator(IDeviceEnumerator* server, LoopProbe& probe) : m_probe(probe)
+ProbeEnumerator::ProbeEnumerator(IDeviceEnumerator* server, LoopProbe& probe)
+    : m_server(server), m_probe(probe)
 {
-    server->AddRef();
-    *m_server.Put() = server;
-}
-
-HRESULT STDMETHODCALLTYPE ProbeEnumerator::QueryInterface(REFIID iid, void** object)
-{
-    if (object == nullptr)
-        return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDeviceEnumerator) {
-        *object = static_cast<IDeviceEnumerator*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE ProbeEnumerator::AddRef()
-{
-    return static_cast<ULONG>(InterlockedIncrement(&m_references));
-}
-
-ULONG STDMETHODCALLTYPE ProbeEnumerator::Release()
-{
-    const LONG left = InterlockedDecrement(&m_references);
-    if (left == 0)
-        delete this;
-    return static_cast<ULONG>(left);
 }
 
 HRESULT STDMETHODCALLTYPE ProbeEnumerator::ServerSlot4()
@@ -74,8 +47,7 @@ HRESULT STDMETHODCALLTYPE ProbeEnumerator::CreateDevice(INT32 index, INT32 kind,
     ComPtr<IFrameCapture> frameCapture;
     if (created->QueryInterface(IID_IFrameCapture, frameCapture.PutVoid()) != S_OK
         || !frameCapture) {
-        *device = created.Get();
-        created->AddRef();
+        *device = created.Detach();
         return hr;
     }
     IFrameCapture* probe = new (std::nothrow) ProbeFrameCapture(frameCapture.Get(), m_probe);

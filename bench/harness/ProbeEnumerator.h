@@ -3,18 +3,14 @@
 #pragma once
 
 #include "CaptureDevice.h"
+#include "ComObject.h"
 #include "ComPtr.h"
 #include "LoopProbe.h"
 
-class ProbeEnumerator final : public IDeviceEnumerator {
+class ProbeEnumerator final
+    : public ComObject<Implements<IDeviceEnumerator, IID_IDeviceEnumerator>> {
 public:
     ProbeEnumerator(IDeviceEnumerator* server, LoopProbe& probe);  // holds a reference of its own
-    ProbeEnumerator(const ProbeEnumerator&) = delete;
-    ProbeEnumerator& operator=(const ProbeEnumerator&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     HRESULT STDMETHODCALLTYPE ServerSlot4() override;
     HRESULT STDMETHODCALLTYPE ServerSlot5() override;
@@ -24,9 +20,6 @@ public:
     HRESULT STDMETHODCALLTYPE GetDeviceInfo(INT32 index, DeviceInfo* info) override;
 
 private:
-    ~ProbeEnumerator() = default;
-
-    ComPtr<IDeviceEnumerator> m_server;
+    const ComPtr<IDeviceEnumerator> m_server;
     LoopProbe& m_probe;
-    LONG m_references = 1;
 };

@@ -2,29 +2,18 @@
 // factory make each enumerator and hands it out behind the probe.
 #pragma once
 
+#include "ComObject.h"
 #include "ComPtr.h"
 #include "LoopProbe.h"
 
-#include <windows.h>
-#include <unknwn.h>
-
-class ProbeFactory final : public IClassFactory {
+class ProbeFactory final : public ComObject<Implements<IClassFactory, IID_IClassFactory>> {
 public:
     ProbeFactory(IClassFactory* server, LoopProbe& probe);  // holds a reference of its own
-    ProbeFactory(const ProbeFactory&) = delete;
-    ProbeFactory& operator=(const ProbeFactory&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override;
     HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override;
 
 private:
-    ~ProbeFactory() = default;
-
-    ComPtr<IClassFactory> m_server;
+    const ComPtr<IClassFactory> m_server;
     LoopProbe& m_probe;
-    LONG m_references = 1;
 };

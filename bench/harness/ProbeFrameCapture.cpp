@@ -3,36 +3,9 @@
 
 #include "FrameSet.h"
 
-ProbeFrameCapture::ProbeFrameCapture(IFrameCapture* device, LoopProbe& probe) : m_probe(probe)
+ProbeFrameCapture::ProbeFrameCapture(IFrameCapture* device, LoopProbe& probe)
+    : m_device(device), m_probe(probe)
 {
-    device->AddRef();
-    *m_device.Put() = device;
-}
-
-HRESULT STDMETHODCALLTYPE ProbeFrameCapture::QueryInterface(REFIID iid, void** object)
-{
-    if (object == nullptr)
-        return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IFrameCapture) {
-        *object = static_cast<IFrameCapture*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE ProbeFrameCapture::AddRef()
-{
-    return static_cast<ULONG>(InterlockedIncrement(&m_references));
-}
-
-ULONG STDMETHODCALLTYPE ProbeFrameCapture::Release()
-{
-    const LONG left = InterlockedDecrement(&m_references);
-    if (left == 0)
-        delete this;
-    return static_cast<ULONG>(left);
 }
 
 HRESULT STDMETHODCALLTYPE ProbeFrameCapture::GetFrameFormat(

@@ -3,18 +3,13 @@
 #pragma once
 
 #include "CaptureDevice.h"
+#include "ComObject.h"
 #include "ComPtr.h"
 #include "LoopProbe.h"
 
-class ProbeFrameCapture final : public IFrameCapture {
+class ProbeFrameCapture final : public ComObject<Implements<IFrameCapture, IID_IFrameCapture>> {
 public:
     ProbeFrameCapture(IFrameCapture* device, LoopProbe& probe);  // holds a reference of its own
-    ProbeFrameCapture(const ProbeFrameCapture&) = delete;
-    ProbeFrameCapture& operator=(const ProbeFrameCapture&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     HRESULT STDMETHODCALLTYPE GetFrameFormat(
         UINT32* frameSize, UINT32* formatValue1, UINT32* formatValue2) override;
@@ -24,10 +19,7 @@ public:
     HRESULT STDMETHODCALLTYPE GetStartPosition(UINT64* startNumber, UINT64* startValue2) override;
 
 private:
-    ~ProbeFrameCapture() = default;
-
-    ComPtr<IFrameCapture> m_device;
+    const ComPtr<IFrameCapture> m_device;
     LoopProbe& m_probe;
-    LONG m_references = 1;
     int m_framesRead = 0;
 };

@@ -11,12 +11,12 @@ public:
     // Runs the handler of command id with notification code; TRUE when one was found.
     virtual BOOL OnCmdMsg(UINT id, int code);
 
-    // The first matching entry of map or of the maps it chains to, the class's own first.
-    static const MessageMapEntry* FindEntry(const MessageMap* map, UINT message, UINT code,
-        UINT id);
     static LRESULT CallHandler(CCmdTarget* target, const MessageMapEntry& entry, WPARAM wParam,
         LPARAM lParam);
 
 protected:
     static const MessageMap* GetThisMessageMap();
+    // The first matching entry of map or of the maps it chains to, the class's own first.
+    static const MessageMapEntry* FindEntry(const MessageMap* map, UINT message, UINT code,
+        UINT id);
 };

@@ -4,6 +4,7 @@
 
 #include "AppRun.h"
 #include "ExecutableName.h"
+#include "UniqueHandles.h"
 #include "resource.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,6 @@
 namespace {
 
 constexpr wchar_t REGISTRY_KEY[] = L"Software\\Local AppWizard-Generated Applications";
-
-bool TakeQuitMessage()
-{
-    MSG message;
-    return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
-}
 
 // The apartment that the thread is in: APTTYPE_STA, APTTYPE_MTA, or -1 for none.
 int ApartmentType()
@@ -50,20 +45,9 @@ protected:
     }
 };
 
-struct Ending {
-    const char* name;
-    void (*act)(HWND dialog);
-};
-
-const Ending ENDINGS[] = {
-    {"Esc", [](HWND d) { PostMessageW(GetDlgItem(d, IDC_START), WM_KEYDOWN, VK_ESCAPE, 0); }},
-    {"close box", [](HWND d) { PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0); }},
-    {"IDOK", [](HWND d) { PostMessageW(d, WM_COMMAND, IDOK, 0); }},
-};
-
 TEST_F(MorvaneAppTest, EveryEndingOfTheDialogShutsDownTheSameWayWithoutALoop)
 {
-    for (const Ending& ending : ENDINGS) {
+    for (const DialogEnding& ending : DIALOG_ENDINGS) {
         ObservedApp endingApp;
         EXPECT_EQ(RunEndingWith(endingApp, ending.act), 0) << ending.name;
         EXPECT_EQ(endingApp.runs, 0) << ending.name;
@@ -143,11 +127,9 @@ TEST_F(MorvaneAppTest, ARunNamesTheRegistryKeyButCreatesNothingThere)
     RunEndingWith(app, [](HWND d) { PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0); });
     EXPECT_EQ(std::wstring(app.GetRegistryKey()), L"Local AppWizard-Generated Applications");
     EXPECT_EQ(std::wstring(app.GetProfileName()), ExecutableStem());
-    HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, REGISTRY_KEY, 0, KEY_READ, &key),
-        ERROR_FILE_NOT_FOUND);
-    if (key != nullptr)
-        RegCloseKey(key);
+    UniqueRegKey key;
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND,
+        RegOpenKeyExW(HKEY_CURRENT_USER, REGISTRY_KEY, 0, KEY_READ, key.Put()));
 }
 
 // Puts a satellite module where the class layer looks for one, for the length of a test.

@@ -2,30 +2,53 @@
 #include "FakeCaptureServer.h"
 #include "ModalScript.h"
 #include "ObservedApp.h"
+#include "TempWorkingDirectory.h"
 
 #include "AppRun.h"
 #include "FrameFileName.h"
 #include "MorvaneDlg.h"
+#include "ScopedClassRegistration.h"
+#include "UniqueHandles.h"
 #include "resource.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-bool TakeQuitMessage()
-{
-    MSG message;
-    return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
-}
+// What the user saw of one message box.
+struct SeenBox {
+    std::wstring text;
+    std::wstring caption;
+    bool icon = false;
+    bool waitCursor = true;
+    HWND owner = nullptr;
+    int boxesUp = 0;
+};
 
 class MorvaneDlgTest : public testing::Test {
 protected:
     void SetUp() override { TakeQuitMessage(); }
-    void TearDown() override { TakeQuitMessage(); }
+    void TearDown() override
+    {
+        TakeQuitMessage();
+        // Every press gives back each reference that the server handed out, exactly once.
+        EXPECT_EQ("", m_server.UnbalancedReferences()) << m_server.Trace();
+        EXPECT_EQ(0u, m_server.Factory().References());
+    }
+
+    // Presses START with the scripted server in place and returns the box it led to. With more
+    // than one click posted at once, the others wait in the queue through the burst. The steps
+    // given run before the clicks, with the server in place.
+    SeenBox PressStart(int clicks = 1, std::vector<ModalScript::Step> beforeTheClicks = {});
+
+    // One device unless a test changes it; the press cannot reach the StepCode.
+    DeviceScript m_script;
+    FakeCaptureServer m_server{m_script, nullptr};
 };
 
 HWND StartButton()
@@ -37,18 +60,18 @@ TEST_F(MorvaneDlgTest, TheDialogOpensCentredWithItsCaptionIconsAndStartFocused)
 {
     ObservedApp app;
     const HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
-    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(nullptr, icon);
     ModalScript script({
         [] { return MainDialogShown(); },
         [&] {
             const HWND dialog = MainDialog();
-            EXPECT_EQ(WindowText(dialog), L"Morvane");
-            EXPECT_EQ(WindowText(StartButton()), L"START...");
-            EXPECT_EQ(GetFocus(), StartButton());
+            EXPECT_EQ(L"Morvane", WindowText(dialog));
+            EXPECT_EQ(L"START...", WindowText(StartButton()));
+            EXPECT_EQ(StartButton(), GetFocus());
 
             const LONG_PTR style = GetWindowLongPtrW(dialog, GWL_STYLE);
-            EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU);
-            EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
+            EXPECT_EQ(WS_CAPTION | WS_SYSMENU, style & (WS_CAPTION | WS_SYSMENU));
+            EXPECT_EQ(0, style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
 
             RECT rect;
             RECT work;
@@ -58,9 +81,9 @@ TEST_F(MorvaneDlgTest, TheDialogOpensCentredWithItsCaptionIconsAndStartFocused)
             EXPECT_LE(std::abs((rect.top - work.top) - (work.bottom - rect.bottom)), 1);
 
             const LPARAM expected = reinterpret_cast<LPARAM>(icon);
-            EXPECT_EQ(SendMessageW(dialog, WM_GETICON, ICON_BIG, 0), expected);
-            EXPECT_EQ(SendMessageW(dialog, WM_GETICON, ICON_SMALL, 0), expected);
-            EXPECT_EQ(SendMessageW(dialog, WM_QUERYDRAGICON, 0, 0), expected);
+            EXPECT_EQ(expected, SendMessageW(dialog, WM_GETICON, ICON_BIG, 0));
+            EXPECT_EQ(expected, SendMessageW(dialog, WM_GETICON, ICON_SMALL, 0));
+            EXPECT_EQ(expected, SendMessageW(dialog, WM_QUERYDRAGICON, 0, 0));
 
             PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
             return true;
@@ -69,38 +92,98 @@ TEST_F(MorvaneDlgTest, TheDialogOpensCentredWithItsCaptionIconsAndStartFocused)
     RunThread(app);
 }
 
-TEST_F(MorvaneDlgTest, OnlyTheClickOfStartIsMappedToTheStartHandler)
+TEST_F(MorvaneDlgTest, OnlyAClickOfStartStartsAPress)
 {
-    CMorvaneDlg dialog;
-    CDialog base(IDD_MAIN);
-    const MessageMap* map = static_cast<CCmdTarget&>(dialog).GetMessageMap();
-    const MessageMapEntry* click = CCmdTarget::FindEntry(map, WM_COMMAND, BN_CLICKED, IDC_START);
-    ASSERT_NE(click, nullptr);
-    EXPECT_EQ(click->shape, HandlerShape::Void);
-
-    for (UINT code : {UINT{BN_DOUBLECLICKED}, UINT{BN_SETFOCUS}, UINT{BN_KILLFOCUS}, 1u})
-        EXPECT_EQ(CCmdTarget::FindEntry(map, WM_COMMAND, code, IDC_START), nullptr) << code;
-    EXPECT_EQ(CCmdTarget::FindEntry(map, WM_COMMAND, BN_CLICKED, IDC_START + 1), nullptr);
-
-    // The dialog's own painting comes before the base's.
-    const MessageMap* baseMap = static_cast<CCmdTarget&>(base).GetMessageMap();
-    const MessageMapEntry* paint = CCmdTarget::FindEntry(map, WM_PAINT, 0, 0);
-    ASSERT_NE(paint, nullptr);
-    EXPECT_NE(paint, CCmdTarget::FindEntry(baseMap, WM_PAINT, 0, 0));
-    const MessageMapEntry* dragIcon = CCmdTarget::FindEntry(map, WM_QUERYDRAGICON, 0, 0);
-    ASSERT_NE(dragIcon, nullptr);
-    EXPECT_EQ(dragIcon->shape, HandlerShape::Cursor);
+    int presses = 0;
+    m_script.count = 0;  // every press ends at once, in a box
+    m_script.duringCount = [&presses] { ++presses; };
+    int pressesBeforeTheClick = -1;
+    PressStart(1, {
+        [] {
+            const LPARAM button = reinterpret_cast<LPARAM>(StartButton());
+            for (UINT code : {UINT{BN_DOUBLECLICKED}, UINT{BN_SETFOCUS}, UINT{BN_KILLFOCUS}, 1u})
+                PostMessageW(MainDialog(), WM_COMMAND, MAKEWPARAM(IDC_START, code), button);
+            PostMessageW(MainDialog(), WM_COMMAND, MAKEWPARAM(IDC_START + 1, BN_CLICKED), 0);
+            return true;
+        },
+        // The posted commands are handled before the next tick; a press among them shows a box.
+        [&] {
+            if (pressesBeforeTheClick < 0)
+                pressesBeforeTheClick = presses;
+            if (HWND box = FindOwnedDialog(MainDialog())) {
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+                return false;
+            }
+            return true;
+        },
+    });
+    EXPECT_EQ(0, pressesBeforeTheClick) << "other notification codes and controls";
+    EXPECT_EQ(1, presses);
 }
 
-// What the user saw of one message box.
-struct SeenBox {
-    std::wstring text;
-    std::wstring caption;
-    bool icon = false;
-    bool waitCursor = true;
-    HWND owner = nullptr;
-    int boxesUp = 0;
+// Counts one message as this thread's window procedures are handed it.
+class SentMessageCounter {
+public:
+    SentMessageCounter(HWND window, UINT message)
+        : m_hook(SetWindowsHookExW(WH_CALLWNDPROC, &OnCall, nullptr, GetCurrentThreadId()))
+    {
+        s_window = window;
+        s_message = message;
+        s_count = 0;
+    }
+    SentMessageCounter(const SentMessageCounter&) = delete;
+    SentMessageCounter& operator=(const SentMessageCounter&) = delete;
+    ~SentMessageCounter() { UnhookWindowsHookEx(m_hook); }
+
+    int Count() const { return s_count; }
+
+private:
+    static LRESULT CALLBACK OnCall(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && sent->hwnd == s_window && sent->message == s_message)
+            ++s_count;
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static HWND s_window;
+    static UINT s_message;
+    static int s_count;
+    HHOOK m_hook;
 };
+
+HWND SentMessageCounter::s_window = nullptr;
+UINT SentMessageCounter::s_message = 0;
+int SentMessageCounter::s_count = 0;
+
+TEST_F(MorvaneDlgTest, TheDialogPaintsItsIconItselfOnlyWhileMinimised)
+{
+    ObservedApp app;
+    int erasesWhileMinimised = -1;
+    int erasesWhileRestored = -1;
+    ModalScript script({
+        [] { return MainDialogShown(); },
+        [&] {
+            const HWND dialog = MainDialog();
+            // Only the dialog's own painting, found before the base's, erases an icon's ground.
+            auto erasesOnPaint = [dialog] {
+                SentMessageCounter erases(dialog, WM_ICONERASEBKGND);
+                SendMessageW(dialog, WM_PAINT, 0, 0);
+                return erases.Count();
+            };
+            ShowWindow(dialog, SW_MINIMIZE);
+            EXPECT_TRUE(IsIconic(dialog));
+            erasesWhileMinimised = erasesOnPaint();
+            ShowWindow(dialog, SW_RESTORE);
+            erasesWhileRestored = erasesOnPaint();
+            PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return true;
+        },
+    });
+    RunThread(app);
+    EXPECT_EQ(1, erasesWhileMinimised);
+    EXPECT_EQ(0, erasesWhileRestored);
+}
 
 // A named callback: a lambda does not convert to the 32-bit build's __stdcall WNDENUMPROC.
 BOOL CALLBACK NoteVisibleIcon(HWND child, LPARAM context)
@@ -121,18 +204,24 @@ bool HasVisibleIcon(HWND box)
     return found;
 }
 
-// Presses START with the fake server in place and returns the box it led to. With more than one
-// click posted at once, the others wait in the queue through the burst.
-SeenBox PressStart(FakeCaptureServer& server, int clicks = 1)
+SeenBox MorvaneDlgTest::PressStart(int clicks, std::vector<ModalScript::Step> beforeTheClicks)
 {
     ObservedApp app;
     SeenBox seen;
-    bool registered = false;
-    ModalScript script({
+    std::optional<ScopedClassRegistration> registration;
+    std::vector<ModalScript::Step> steps = {
         [] { return MainDialogShown(); },
         [&] {
-            // The server lives in the apartment that start-up entered.
-            registered = server.Register();
+            // In the apartment that start-up entered, where the press looks for the class.
+            registration.emplace(
+                CLSID_DeviceEnumerator, static_cast<IClassFactory*>(&m_server.Factory()));
+            EXPECT_EQ(S_OK, registration->Status());
+            return true;
+        },
+    };
+    steps.insert(steps.end(), beforeTheClicks.begin(), beforeTheClicks.end());
+    steps.insert(steps.end(), {
+        [&] {
             for (int i = 0; i < clicks; ++i)
                 PostMessageW(StartButton(), BM_CLICK, 0, 0);
             return true;
@@ -153,84 +242,40 @@ SeenBox PressStart(FakeCaptureServer& server, int clicks = 1)
         [&] {
             if (FindOwnedDialog(MainDialog()) != nullptr)
                 return false;
-            server.Revoke();
+            registration.reset();
             PostMessageW(MainDialog(), WM_COMMAND, IDCANCEL, 0);
             return true;
         },
     });
+    ModalScript script(std::move(steps));
     RunThread(app);
-    EXPECT_TRUE(registered);
     return seen;
 }
 
 TEST_F(MorvaneDlgTest, StartWithoutADeviceShowsTheCaptureFailureInAWarningBox)
 {
-    FakeCaptureServer server(0, 16);
-    const SeenBox seen = PressStart(server);
-    EXPECT_EQ(seen.text, L"Capture error on step #2, hres=0x8000FFFF");
-    EXPECT_EQ(seen.caption, L"Morvane");
+    m_script.count = 0;
+    const SeenBox seen = PressStart();
+    EXPECT_EQ(L"Capture error on step #2, hres=0x8000FFFF", seen.text);
+    EXPECT_EQ(L"Morvane", seen.caption);
     EXPECT_TRUE(seen.icon);
     EXPECT_FALSE(seen.waitCursor) << "the cursor is back before the box";
-    EXPECT_NE(seen.owner, nullptr);
-    EXPECT_EQ(server.LiveReferences(), 0);
+    EXPECT_NE(nullptr, seen.owner);
 }
-
-// A directory of its own as the working directory, removed with what the burst left in it.
-class ScratchDirectory {
-public:
-    ScratchDirectory()
-    {
-        wchar_t temp[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, temp);
-        m_path = std::wstring(temp) + L"morvane-shell-" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(m_path.c_str(), nullptr);
-        GetCurrentDirectoryW(MAX_PATH, m_previous);
-        SetCurrentDirectoryW(m_path.c_str());
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    ~ScratchDirectory()
-    {
-        SetCurrentDirectoryW(m_previous);
-        for (const std::wstring& name : Files())
-            DeleteFileW((m_path + L"\\" + name).c_str());
-        RemoveDirectoryW(m_path.c_str());
-    }
-
-    std::vector<std::wstring> Files() const
-    {
-        std::vector<std::wstring> names;
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW((m_path + L"\\*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE)
-            return names;
-        do {
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-                names.push_back(found.cFileName);
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-        return names;
-    }
-
-private:
-    std::wstring m_path;
-    wchar_t m_previous[MAX_PATH] = {};
-};
 
 TEST_F(MorvaneDlgTest, AFullBurstIsSavedAndReportedAsAllRightWithoutAnIcon)
 {
-    ScratchDirectory directory;
-    FakeCaptureServer server(1, 64);
-    const SeenBox seen = PressStart(server);
-    EXPECT_EQ(seen.text, L"All right");
-    EXPECT_EQ(seen.caption, L"Morvane");
+    TempWorkingDirectory directory(TempWorkingDirectory::SystemTemp());
+    ASSERT_TRUE(directory.IsCurrent());
+    const SeenBox seen = PressStart();
+    EXPECT_EQ(L"All right", seen.text);
+    EXPECT_EQ(L"Morvane", seen.caption);
     EXPECT_FALSE(seen.icon);
     EXPECT_FALSE(seen.waitCursor);
-    EXPECT_EQ(server.LiveReferences(), 0);
-    const std::vector<std::wstring> files = directory.Files();
-    EXPECT_EQ(files.size(), 50u);
+    const std::vector<std::wstring> files = directory.Files(L"*");
+    EXPECT_EQ(50u, files.size());
     for (const std::wstring& name : files)
-        EXPECT_EQ(name.rfind(L"Velkor_", 0), 0u);
+        EXPECT_EQ(0u, name.rfind(L"Velkor_", 0));
 }
 
 // Frame 7's file for every second from now on, so that whenever saving begins in that span its
@@ -248,27 +293,25 @@ std::vector<std::wstring> OccupyFrameSeven(int seconds)
         SYSTEMTIME utc;
         FileTimeToSystemTime(&moment, &utc);
         const CString name = FrameFileName(utc, 7);
-        HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            CloseHandle(file);
+        const UniqueFileHandle file(
+            CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+        if (file)
             names.push_back(name.GetString());
-        }
     }
     return names;
 }
 
 TEST_F(MorvaneDlgTest, ASaveThatMeetsAnExistingFileShowsTheSaveFailureAndKeepsTheFramesBefore)
 {
-    ScratchDirectory directory;
+    TempWorkingDirectory directory(TempWorkingDirectory::SystemTemp());
+    ASSERT_TRUE(directory.IsCurrent());
     const size_t occupied = OccupyFrameSeven(120).size();
-    FakeCaptureServer server(1, 64);
-    const SeenBox seen = PressStart(server);
-    EXPECT_EQ(seen.text, L"Save error on step #2007, hres=0x80070050");
-    EXPECT_EQ(seen.caption, L"Morvane");
+    const SeenBox seen = PressStart();
+    EXPECT_EQ(L"Save error on step #2007, hres=0x80070050", seen.text);
+    EXPECT_EQ(L"Morvane", seen.caption);
     EXPECT_TRUE(seen.icon);
     EXPECT_FALSE(seen.waitCursor);
-    EXPECT_EQ(directory.Files().size(), occupied + 7) << "frames 0 to 6 stay on disk";
-    EXPECT_EQ(server.LiveReferences(), 0);
+    EXPECT_EQ(occupied + 7, directory.Files(L"*").size()) << "frames 0 to 6 stay on disk";
 }
 
 // A window of the test thread that counts the WM_KEYDOWN messages it is given.
@@ -315,21 +358,22 @@ class KeysWhileBusy : public MorvaneDlgTest, public testing::WithParamInterface<
 
 TEST_P(KeysWhileBusy, LeaveTheBoxUpAndPostedMessagesArrive)
 {
-    ScratchDirectory directory;
-    FakeCaptureServer server(GetParam().devices, 64);
+    TempWorkingDirectory directory(TempWorkingDirectory::SystemTemp());
+    ASSERT_TRUE(directory.IsCurrent());
+    m_script.count = GetParam().devices;
     KeyMessageCounter posted;
-    server.DuringPress([&posted] {
+    m_script.duringCount = [&posted] {
         // As the keyboard gives them, so they wait as input and not as posted messages.
         PressKeys({VK_ESCAPE});
         PressKeys({VK_RETURN});
         PressKeys({VK_SPACE});
         PostMessageW(posted.Window(), WM_KEYDOWN, VK_ESCAPE, 0);
-    });
+    };
     // Had the keys reached the box, it would be gone before the script could see it.
-    const SeenBox seen = PressStart(server);
-    EXPECT_EQ(seen.text, GetParam().text);
-    EXPECT_EQ(seen.boxesUp, 1);
-    EXPECT_EQ(posted.Keys(), 1) << "a posted key message is no input to discard";
+    const SeenBox seen = PressStart();
+    EXPECT_EQ(GetParam().text, seen.text);
+    EXPECT_EQ(1, seen.boxesUp);
+    EXPECT_EQ(1, posted.Keys()) << "a posted key message is no input to discard";
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, KeysWhileBusy,
@@ -339,15 +383,15 @@ INSTANTIATE_TEST_SUITE_P(Boxes, KeysWhileBusy,
 
 TEST_F(MorvaneDlgTest, AStartQueuedDuringTheBurstStartsNoSecondOneUnderItsBox)
 {
-    ScratchDirectory directory;
-    FakeCaptureServer server(1, 64);
+    TempWorkingDirectory directory(TempWorkingDirectory::SystemTemp());
+    ASSERT_TRUE(directory.IsCurrent());
     int presses = 0;
-    server.DuringPress([&presses] { ++presses; });
-    const SeenBox seen = PressStart(server, 2);
-    EXPECT_EQ(seen.text, L"All right");
-    EXPECT_EQ(seen.boxesUp, 1);
-    EXPECT_EQ(presses, 1);
-    EXPECT_EQ(directory.Files().size(), 50u);
+    m_script.duringCount = [&presses] { ++presses; };
+    const SeenBox seen = PressStart(2);
+    EXPECT_EQ(L"All right", seen.text);
+    EXPECT_EQ(1, seen.boxesUp);
+    EXPECT_EQ(1, presses);
+    EXPECT_EQ(50u, directory.Files(L"*").size());
 }
 
 }  // namespace

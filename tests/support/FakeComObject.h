@@ -4,6 +4,8 @@
 
 #include "ServerLog.h"
 
+#include <unknwn.h>
+
 template <class Interface>
 class FakeComObject : public Interface {
 public:

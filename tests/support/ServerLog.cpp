@@ -44,7 +44,7 @@ std::string Describe(const ServerCall& call)
 
 void ServerLog::Add(ServerCall call)
 {
-    call.stepOnEntry = *m_step;
+    call.stepOnEntry = m_step != nullptr ? *m_step : 0;
     m_calls.push_back(call);
 }
 

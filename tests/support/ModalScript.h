@@ -33,6 +33,24 @@ private:
     bool m_inTick = false;
 };
 
+// The three ways a user ends a modal dialog, and the end code that each gives the run.
+struct DialogEnding {
+    const char* name;
+    void (*act)(HWND dialog);
+    INT_PTR result;
+};
+
+inline const DialogEnding DIALOG_ENDINGS[] = {
+    // At the first control, which has the focus.
+    {"Esc", [](HWND d) { PostMessageW(GetWindow(d, GW_CHILD), WM_KEYDOWN, VK_ESCAPE, 0); },
+        IDCANCEL},
+    {"close box", [](HWND d) { PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL},
+    {"IDOK", [](HWND d) { PostMessageW(d, WM_COMMAND, IDOK, 0); }, IDOK},
+};
+
+// Removes a quit message left in the thread's queue by an earlier run; true if there was one.
+bool TakeQuitMessage();
+
 // Presses the keys together, as the keyboard would: each goes down in order, then all come
 // up in reverse. They reach the window with the focus, through the thread's message loop.
 void PressKeys(std::initializer_list<WORD> keys);

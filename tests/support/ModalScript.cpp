@@ -116,6 +116,12 @@ std::wstring MessageBoxText(HWND box)
     return text;
 }
 
+bool TakeQuitMessage()
+{
+    MSG message;
+    return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+}
+
 void PressKeys(std::initializer_list<WORD> keys)
 {
     std::vector<INPUT> inputs;

@@ -45,7 +45,8 @@ struct ServerCall {
 
 class ServerLog {
 public:
-    // step: the StepCode that the code under test updates, read at every call.
+    // step: the StepCode that the code under test updates, read at every call; null where it
+    // is out of the test's reach (a press of START), and every call then records 0.
     explicit ServerLog(const StepCode* step) : m_step(step) {}
 
     void Add(ServerCall call);

@@ -35,6 +35,8 @@ HRESULT STDMETHODCALLTYPE FakeEnumerator::GetDeviceCount(INT32* count)
     ServerCall call = NewCall(ServerMethod::GetDeviceCount);
     call.result = m_script.countStatus;
     Log().Add(call);
+    if (m_script.duringCount)
+        m_script.duringCount();
     if (m_script.count)
         *count = *m_script.count;
     return m_script.countStatus;

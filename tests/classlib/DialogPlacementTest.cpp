@@ -1,6 +1,5 @@
-// The pure arithmetic of placement: the minimised icon, the position rule, the centring.
+// The pure arithmetic of a dialog's placement: the template's position, the rule, the centring.
 #include "DialogPlacement.h"
-#include "IconPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +7,6 @@
 #include <vector>
 
 namespace {
-
-TEST(CentredIconOffset, TruncatesTowardZeroAndPutsTheOddPixelFirst)
-{
-    struct Row {
-        int client;
-        int expected;
-    };
-    const Row rows[] = {{0, -15}, {29, -1}, {30, 0}, {32, 0}, {33, 1}, {34, 1}, {35, 2}};
-    for (const Row& row : rows)
-        EXPECT_EQ(CentredIconOffset(row.client, 32), row.expected) << "client " << row.client;
-}
 
 std::vector<BYTE> TemplateBytes(bool extended, DWORD style, short x, short y)
 {

@@ -11,13 +11,6 @@
 
 namespace {
 
-// Removes a quit message left by an earlier run; true if there was one.
-bool TakeQuitMessage()
-{
-    MSG message;
-    return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
-}
-
 class CountingApp : public CWinApp {
 public:
     int helpRequests = 0;
@@ -102,30 +95,16 @@ TEST_F(ClassLayerTest, AMissingTemplateEndsTheRunWithMinusOneWithoutAWindow)
     EXPECT_EQ(dialog.m_hWnd, nullptr);
 }
 
-struct Ending {
-    const char* name;
-    void (*act)(RecordingDialog& dialog);
-    INT_PTR result;
-};
-
-const Ending ENDINGS[] = {
-    {"Esc", [](RecordingDialog& d) { PostMessageW(d.Button(), WM_KEYDOWN, VK_ESCAPE, 0); },
-        IDCANCEL},
-    {"close box", [](RecordingDialog& d) { PostMessageW(d.m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0); },
-        IDCANCEL},
-    {"IDOK", [](RecordingDialog& d) { PostMessageW(d.m_hWnd, WM_COMMAND, IDOK, 0); }, IDOK},
-};
-
 TEST_F(ClassLayerTest, EscAndTheCloseBoxCancelWhileIdokEndsWithOne)
 {
-    for (const Ending& ending : ENDINGS) {
+    for (const DialogEnding& ending : DIALOG_ENDINGS) {
         RecordingDialog dialog;
         HWND window = nullptr;
         ModalScript script({[&] {
             if (dialog.m_hWnd == nullptr || !IsWindowVisible(dialog.m_hWnd))
                 return false;
             window = dialog.m_hWnd;
-            ending.act(dialog);
+            ending.act(dialog.m_hWnd);
             return true;
         }});
         EXPECT_EQ(dialog.DoModal(), ending.result) << ending.name;

@@ -28,6 +28,8 @@ struct DeviceScript {
 
     HRESULT countStatus = S_OK;
     std::optional<INT32> count = 1;       // empty: GetDeviceCount writes nothing
+    // Called inside GetDeviceCount: what a user does while the window is busy with a press.
+    std::function<void()> duringCount;
     std::vector<DeviceRecord> devices = {{S_OK, 1, CAPTURE_DEVICE_KIND}};
     HRESULT createStatus = S_OK;
     bool createGivesDevice = true;        // false: a succeeding CreateDevice leaves it null

@@ -73,11 +73,11 @@ TEST_P(BurstRead, EndsWithTheStepStatusAndCallsOfTheTable)
     const BurstCase& row = GetParam();
     row.arrange(m_script);
 
-    EXPECT_EQ(Capture(), row.status);
-    EXPECT_EQ(m_step, row.step);
-    EXPECT_EQ(Trace(), std::string(DEVICE_OPENED) + " " + row.burstTrace);
+    EXPECT_EQ(row.status, Capture());
+    EXPECT_EQ(row.step, m_step);
+    EXPECT_EQ(std::string(DEVICE_OPENED) + " " + row.burstTrace, Trace());
     // The buffers exist from the allocation on, whatever fails later, and stay with the caller.
-    EXPECT_EQ(AllocatedBuffers(), row.step == 6 ? 0 : FRAME_COUNT);
+    EXPECT_EQ(row.step == 6 ? 0 : FRAME_COUNT, AllocatedBuffers());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BurstRead, ::testing::ValuesIn(BURST_CASES),
@@ -93,38 +93,38 @@ TEST_F(BurstReadTest, AFullBurstArrivesAsTheDeviceWroteIt)
     ScopedAllocationFaults allocations;
     allocations.FailNothrowArrayNew(-1);
 
-    ASSERT_EQ(Capture(), S_OK);
-    EXPECT_EQ(m_step, 999);
+    ASSERT_EQ(S_OK, Capture());
+    EXPECT_EQ(999, m_step);
     EXPECT_THAT(allocations.NothrowArrayNewSizes(), ElementsAre(40, 40, 40, 40, 40, 40, 40, 40, 40,
         40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40,
         40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40));
     EXPECT_THAT(m_clock.Sleeps(), ::testing::IsEmpty());
 
     const std::vector<ServerCall> reads = Reads();
-    ASSERT_EQ(reads.size(), static_cast<size_t>(FRAME_COUNT));
+    ASSERT_EQ(static_cast<size_t>(FRAME_COUNT), reads.size());
     std::set<const BYTE*> distinct;
     for (int j = 0; j < FRAME_COUNT; ++j) {
         SCOPED_TRACE("frame " + std::to_string(j));
         const ServerCall& read = reads[static_cast<size_t>(j)];
-        EXPECT_EQ(read.buffer, m_frames.buffers[j]);
-        EXPECT_EQ(read.bufferSize, 40u);
-        EXPECT_EQ(read.byteCount, &m_frames.byteCounts[j]);
-        EXPECT_EQ(read.numberOnEntry, 1000u + static_cast<UINT64>(j));
+        EXPECT_EQ(m_frames.buffers[j], read.buffer);
+        EXPECT_EQ(40u, read.bufferSize);
+        EXPECT_EQ(&m_frames.byteCounts[j], read.byteCount);
+        EXPECT_EQ(1000u + static_cast<UINT64>(j), read.numberOnEntry);
         // The in/out values carry what the previous call left: never reset by the run.
-        EXPECT_EQ(read.readValue, static_cast<UINT32>(j));
-        EXPECT_EQ(read.formatValue1, FakeFrameCapture::FORMAT_VALUE_1 + j);
-        EXPECT_EQ(read.formatValue2, FakeFrameCapture::FORMAT_VALUE_2 + j);
-        EXPECT_EQ(read.readFlag, static_cast<BYTE>(j));
+        EXPECT_EQ(static_cast<UINT32>(j), read.readValue);
+        EXPECT_EQ(FakeFrameCapture::FORMAT_VALUE_1 + j, read.formatValue1);
+        EXPECT_EQ(FakeFrameCapture::FORMAT_VALUE_2 + j, read.formatValue2);
+        EXPECT_EQ(static_cast<BYTE>(j), read.readFlag);
         for (int v = 0; v < 4; ++v)
-            EXPECT_EQ(read.valueAddresses[v], reads[0].valueAddresses[v]) << "value " << v;
+            EXPECT_EQ(reads[0].valueAddresses[v], read.valueAddresses[v]) << "value " << v;
 
         const UINT32 count = static_cast<UINT32>(j * 7 % 41);
-        EXPECT_EQ(m_frames.byteCounts[j], count);
+        EXPECT_EQ(count, m_frames.byteCounts[j]);
         for (UINT32 i = 0; i < count; ++i)
-            ASSERT_EQ(m_frames.buffers[j][i], FakeFrameCapture::Pattern(j, i)) << "byte " << i;
+            ASSERT_EQ(FakeFrameCapture::Pattern(j, i), m_frames.buffers[j][i]) << "byte " << i;
         distinct.insert(m_frames.buffers[j]);
     }
-    EXPECT_EQ(distinct.size(), static_cast<size_t>(FRAME_COUNT));
+    EXPECT_EQ(static_cast<size_t>(FRAME_COUNT), distinct.size());
 }
 
 struct RepeatCase {
@@ -144,21 +144,21 @@ TEST_P(RepeatedRead, AsksForTheSameFrameAgainAfterEachPause)
     const int frame = GetParam().frame;
     m_script.reads[frame] = NotReadyFor(3);
 
-    ASSERT_EQ(Capture(), S_OK);
-    EXPECT_EQ(m_step, 999);
+    ASSERT_EQ(S_OK, Capture());
+    EXPECT_EQ(999, m_step);
     EXPECT_THAT(m_clock.Sleeps(), ElementsAre(10, 10, 10));
     const std::vector<ServerCall> reads = Reads();
-    ASSERT_EQ(reads.size(), static_cast<size_t>(FRAME_COUNT + 3));
+    ASSERT_EQ(static_cast<size_t>(FRAME_COUNT + 3), reads.size());
     for (size_t call = static_cast<size_t>(frame); call < static_cast<size_t>(frame) + 4; ++call) {
         SCOPED_TRACE("call " + std::to_string(call));
-        EXPECT_EQ(reads[call].buffer, m_frames.buffers[frame]);
-        EXPECT_EQ(reads[call].byteCount, &m_frames.byteCounts[frame]);
-        EXPECT_EQ(reads[call].numberOnEntry, 1000u + static_cast<UINT64>(frame));
-        EXPECT_EQ(reads[call].stepOnEntry, GetParam().stepWhileWaiting);
+        EXPECT_EQ(m_frames.buffers[frame], reads[call].buffer);
+        EXPECT_EQ(&m_frames.byteCounts[frame], reads[call].byteCount);
+        EXPECT_EQ(1000u + static_cast<UINT64>(frame), reads[call].numberOnEntry);
+        EXPECT_EQ(GetParam().stepWhileWaiting, reads[call].stepOnEntry);
     }
     if (frame + 1 < FRAME_COUNT) {
-        EXPECT_EQ(reads[static_cast<size_t>(frame) + 4].numberOnEntry,
-            1001u + static_cast<UINT64>(frame));
+        EXPECT_EQ(1001u + static_cast<UINT64>(frame),
+            reads[static_cast<size_t>(frame) + 4].numberOnEntry);
     }
 }
 
@@ -172,38 +172,38 @@ TEST_F(BurstReadTest, TheStartPositionIsAskedOnceMoreAfterAPauseWithItsValuesKep
 {
     m_script.startStatuses = {S_FALSE, S_OK};
 
-    ASSERT_EQ(Capture(), S_OK);
+    ASSERT_EQ(S_OK, Capture());
     EXPECT_THAT(m_clock.Sleeps(), ElementsAre(250));
     const std::vector<ServerCall> starts = m_server.Log().CallsTo(ServerMethod::GetStartPosition);
-    ASSERT_EQ(starts.size(), 2u);
-    EXPECT_EQ(starts[0].numberOnEntry, 0u);
-    EXPECT_EQ(starts[1].numberAddress, starts[0].numberAddress);
-    EXPECT_EQ(starts[1].numberOnEntry, FakeFrameCapture::NOT_READY_NUMBER);
-    EXPECT_EQ(Reads().front().numberOnEntry, 1000u);
+    ASSERT_EQ(2u, starts.size());
+    EXPECT_EQ(0u, starts[0].numberOnEntry);
+    EXPECT_EQ(starts[0].numberAddress, starts[1].numberAddress);
+    EXPECT_EQ(FakeFrameCapture::NOT_READY_NUMBER, starts[1].numberOnEntry);
+    EXPECT_EQ(1000u, Reads().front().numberOnEntry);
 }
 
 TEST_F(BurstReadTest, AStartPositionNotReadyTwiceReadsNoFrameAndKeepsTheBuffers)
 {
     m_script.startStatuses = {S_FALSE};
 
-    EXPECT_EQ(Capture(), S_FALSE);
-    EXPECT_EQ(m_step, 8);
+    EXPECT_EQ(S_FALSE, Capture());
+    EXPECT_EQ(8, m_step);
     EXPECT_THAT(m_clock.Sleeps(), ElementsAre(250));
     EXPECT_THAT(Reads(), ::testing::IsEmpty());
-    EXPECT_EQ(AllocatedBuffers(), FRAME_COUNT);
+    EXPECT_EQ(FRAME_COUNT, AllocatedBuffers());
 }
 
 TEST_F(BurstReadTest, ASkippedFrameLeavesTheFramesBeforeItInTheirBuffers)
 {
     m_script.reads[3] = {{S_OK, 1004, {}}};
 
-    EXPECT_EQ(Capture(), E_FAIL);
-    EXPECT_EQ(m_step, 10);
-    EXPECT_EQ(Reads().size(), 4u);
+    EXPECT_EQ(E_FAIL, Capture());
+    EXPECT_EQ(10, m_step);
+    EXPECT_EQ(4u, Reads().size());
     for (int j = 0; j <= 3; ++j) {
-        EXPECT_EQ(m_frames.byteCounts[j], m_script.frameSize) << j;
+        EXPECT_EQ(m_script.frameSize, m_frames.byteCounts[j]) << j;
         for (UINT32 i = 0; i < m_script.frameSize; ++i)
-            ASSERT_EQ(m_frames.buffers[j][i], FakeFrameCapture::Pattern(j, i)) << j << ":" << i;
+            ASSERT_EQ(FakeFrameCapture::Pattern(j, i), m_frames.buffers[j][i]) << j << ":" << i;
     }
 }
 
@@ -211,9 +211,9 @@ TEST_F(BurstReadTest, ALowerFrameNumberPassesAndTheNextIsExpectedFromTheExpected
 {
     m_script.reads[3] = {{S_OK, 1002, {}}};
 
-    ASSERT_EQ(Capture(), S_OK);
-    EXPECT_EQ(m_step, 999);
-    EXPECT_EQ(Reads()[4].numberOnEntry, 1004u);
+    ASSERT_EQ(S_OK, Capture());
+    EXPECT_EQ(999, m_step);
+    EXPECT_EQ(1004u, Reads()[4].numberOnEntry);
 }
 
 class ExpectedNumbers : public CaptureTest, public ::testing::WithParamInterface<UINT64> {};
@@ -222,11 +222,11 @@ TEST_P(ExpectedNumbers, CountOnInSixtyFourBitsAndWrapToZero)
 {
     m_script.startNumber = GetParam();
 
-    ASSERT_EQ(Capture(), S_OK);
+    ASSERT_EQ(S_OK, Capture());
     const std::vector<ServerCall> reads = Reads();
-    ASSERT_EQ(reads.size(), static_cast<size_t>(FRAME_COUNT));
+    ASSERT_EQ(static_cast<size_t>(FRAME_COUNT), reads.size());
     for (int j = 0; j < FRAME_COUNT; ++j)
-        EXPECT_EQ(reads[static_cast<size_t>(j)].numberOnEntry, GetParam() + static_cast<UINT64>(j))
+        EXPECT_EQ(GetParam() + static_cast<UINT64>(j), reads[static_cast<size_t>(j)].numberOnEntry)
             << "frame " << j;
 }
 
@@ -238,13 +238,13 @@ TEST_F(BurstReadTest, AFrameSizeOfZeroStillGivesFiftyDistinctBuffers)
 {
     m_script.frameSize = 0;
 
-    ASSERT_EQ(Capture(), S_OK);
+    ASSERT_EQ(S_OK, Capture());
     std::set<const BYTE*> distinct;
     for (BYTE* buffer : m_frames.buffers) {
-        EXPECT_NE(buffer, nullptr);
+        EXPECT_NE(nullptr, buffer);
         distinct.insert(buffer);
     }
-    EXPECT_EQ(distinct.size(), static_cast<size_t>(FRAME_COUNT));
+    EXPECT_EQ(static_cast<size_t>(FRAME_COUNT), distinct.size());
     std::vector<UINT32> sizes;
     for (const ServerCall& read : Reads())
         sizes.push_back(read.bufferSize);
@@ -260,13 +260,14 @@ TEST_P(FailingAllocation, StopsAtThatBufferAndNeverAsksForTheStart)
     ScopedAllocationFaults allocations;
     allocations.FailNothrowArrayNew(failing);
 
-    EXPECT_EQ(Capture(), E_OUTOFMEMORY);
-    EXPECT_EQ(m_step, 7);
-    EXPECT_EQ(allocations.NothrowArrayNewCalls(), failing + 1);
+    EXPECT_EQ(E_OUTOFMEMORY, Capture());
+    EXPECT_EQ(7, m_step);
+    EXPECT_EQ(failing + 1, allocations.NothrowArrayNewCalls());
     for (int k = 0; k < FRAME_COUNT; ++k)
-        EXPECT_EQ(m_frames.buffers[k] != nullptr, k < failing) << "entry " << k;
-    EXPECT_EQ(Trace(),
-        std::string(DEVICE_OPENED) + " format@5 release(enumerator)@7 release(frameCapture)@7");
+        EXPECT_EQ(k < failing, m_frames.buffers[k] != nullptr) << "entry " << k;
+    EXPECT_EQ(
+        std::string(DEVICE_OPENED) + " format@5 release(enumerator)@7 release(frameCapture)@7",
+        Trace());
 }
 
 INSTANTIATE_TEST_SUITE_P(Buffers, FailingAllocation, ::testing::Values(0, 12, 20, 49));
@@ -278,13 +279,13 @@ TEST_P(FrameNeverReady, IsWaitedForNoLongerThanTheBound)
     const int frame = GetParam();
     m_script.reads[frame] = {{S_FALSE, {}, {}}};
 
-    EXPECT_EQ(Capture(), HRESULT_FROM_WIN32(ERROR_TIMEOUT));
-    EXPECT_EQ(m_step, 9);
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_TIMEOUT), Capture());
+    EXPECT_EQ(9, m_step);
     EXPECT_THAT(m_clock.Sleeps(), Each(10u));
     EXPECT_LE(m_clock.SleptInAll(), FRAME_WAIT_LIMIT_MS);
     EXPECT_GE(m_clock.SleptInAll(), FRAME_WAIT_LIMIT_MS - 10) << "gave up before the bound";
     const std::vector<ServerCall> reads = Reads();
-    EXPECT_EQ(reads.back().buffer, m_frames.buffers[frame]) << "no later frame was asked for";
+    EXPECT_EQ(m_frames.buffers[frame], reads.back().buffer) << "no later frame was asked for";
     EXPECT_THAT(Trace(), EndsWith(" release(enumerator)@9 release(frameCapture)@9"));
 }
 
@@ -296,8 +297,8 @@ TEST_F(BurstReadTest, TheWaitBoundHoldsForEachFrameOnItsOwn)
     for (int frame : {0, 1, 2})
         m_script.reads[frame] = NotReadyFor(990);
 
-    EXPECT_EQ(Capture(), S_OK);
-    EXPECT_EQ(m_step, 999);
+    EXPECT_EQ(S_OK, Capture());
+    EXPECT_EQ(999, m_step);
     EXPECT_GT(m_clock.SleptInAll(), FRAME_WAIT_LIMIT_MS);
 }
 
@@ -305,9 +306,9 @@ TEST_F(BurstReadTest, TheSystemClockVariantCapturesTheSameBurst)
 {
     m_script.reads[2] = NotReadyFor(2);
 
-    EXPECT_EQ(CaptureFrames(m_frames.buffers, m_frames.byteCounts, &m_step), S_OK);
-    EXPECT_EQ(m_step, 999);
-    EXPECT_EQ(Reads().size(), static_cast<size_t>(FRAME_COUNT + 2));
+    EXPECT_EQ(S_OK, CaptureFrames(m_frames.buffers, m_frames.byteCounts, &m_step));
+    EXPECT_EQ(999, m_step);
+    EXPECT_EQ(static_cast<size_t>(FRAME_COUNT + 2), Reads().size());
     EXPECT_THAT(m_clock.Sleeps(), ::testing::IsEmpty());
 }
 

@@ -118,10 +118,10 @@ TEST_P(DeviceSelection, EndsWithTheStepStatusAndCallsOfTheTable)
     const SelectionCase& row = GetParam();
     row.arrange(m_script);
 
-    EXPECT_EQ(Capture(), row.status);
-    EXPECT_EQ(m_step, row.step);
-    EXPECT_EQ(Trace(), row.trace);
-    EXPECT_EQ(AllocatedBuffers(), row.status == S_OK ? FRAME_COUNT : 0);
+    EXPECT_EQ(row.status, Capture());
+    EXPECT_EQ(row.step, m_step);
+    EXPECT_EQ(row.trace, Trace());
+    EXPECT_EQ(row.status == S_OK ? FRAME_COUNT : 0, AllocatedBuffers());
     for (const ServerCall& create : m_server.Log().CallsTo(ServerMethod::CreateDevice))
         EXPECT_TRUE(create.outWasNull) << "the device pointer is cleared before CreateDevice";
 }
@@ -142,15 +142,15 @@ protected:
 
 TEST_F(UnregisteredCapture, FailsAtTheFirstStepWithTheCreationStatusAndCallsNothing)
 {
-    ASSERT_EQ(m_apartment.Status(), S_OK);
+    ASSERT_EQ(S_OK, m_apartment.Status());
 
-    EXPECT_EQ(CaptureFrames(m_clock, m_frames.buffers, m_frames.byteCounts, &m_step),
-        REGDB_E_CLASSNOTREG);
-    EXPECT_EQ(m_step, 1);
+    EXPECT_EQ(REGDB_E_CLASSNOTREG,
+        CaptureFrames(m_clock, m_frames.buffers, m_frames.byteCounts, &m_step));
+    EXPECT_EQ(1, m_step);
     EXPECT_THAT(m_server.Log().Calls(), IsEmpty());
     for (int k = 0; k < FRAME_COUNT; ++k) {
-        EXPECT_EQ(m_frames.buffers[k], nullptr) << k;
-        EXPECT_EQ(m_frames.byteCounts[k], 0u) << k;
+        EXPECT_EQ(nullptr, m_frames.buffers[k]) << k;
+        EXPECT_EQ(0u, m_frames.byteCounts[k]) << k;
     }
 }
 

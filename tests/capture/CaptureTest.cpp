@@ -2,19 +2,19 @@
 
 void CaptureTest::SetUp()
 {
-    ASSERT_EQ(m_apartment.Status(), S_OK);
+    ASSERT_EQ(S_OK, m_apartment.Status());
     m_registration = std::make_unique<ScopedClassRegistration>(
         CLSID_DeviceEnumerator, static_cast<IClassFactory*>(&m_server.Factory()));
-    ASSERT_EQ(m_registration->Status(), S_OK);
+    ASSERT_EQ(S_OK, m_registration->Status());
 }
 
 void CaptureTest::TearDown()
 {
     // Every path, whatever the test looked at, gives back each reference exactly once.
-    EXPECT_EQ(m_server.UnbalancedReferences(), "") << Trace();
+    EXPECT_EQ("", m_server.UnbalancedReferences()) << Trace();
     m_registration.reset();
-    EXPECT_EQ(m_server.Factory().References(), 0u);
-    EXPECT_EQ(m_server.Factory().OverReleases(), 0);
+    EXPECT_EQ(0u, m_server.Factory().References());
+    EXPECT_EQ(0, m_server.Factory().OverReleases());
 }
 
 HRESULT CaptureTest::Capture()

@@ -27,13 +27,13 @@ TEST(FrameFileName, FollowsTheFormatForEachRow)
     };
     for (size_t row = 0; row < sizeof table / sizeof table[0]; ++row) {
         const CString name = FrameFileName(table[row].time, table[row].frame);
-        EXPECT_EQ(std::wstring(name.GetString()), table[row].expected) << "row " << row;
+        EXPECT_EQ(table[row].expected, std::wstring(name.GetString())) << "row " << row;
     }
 }
 
 TEST(FrameFileName, IsThirtyCharactersLongWithAFourDigitYear)
 {
-    EXPECT_EQ(FrameFileName(SYSTEMTIME{2024, 1, 5, 5, 9, 30, 7, 0}, 0).GetLength(), 30);
+    EXPECT_EQ(30, FrameFileName(SYSTEMTIME{2024, 1, 5, 5, 9, 30, 7, 0}, 0).GetLength());
 }
 
 }  // namespace

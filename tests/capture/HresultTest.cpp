@@ -22,7 +22,7 @@ TEST(HresultFromWin32, FollowsTheConversionRule)
         {0xFFFFFFFF, static_cast<HRESULT>(0xFFFFFFFF)},
     };
     for (const Conversion& row : table)
-        EXPECT_EQ(HRESULT_FROM_WIN32(row.error), row.expected) << "error " << row.error;
+        EXPECT_EQ(row.expected, HRESULT_FROM_WIN32(row.error)) << "error " << row.error;
 }
 
 }  // namespace

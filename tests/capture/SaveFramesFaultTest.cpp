@@ -41,9 +41,9 @@ TEST_F(SaveFramesThroughTheSeam, NamesEveryFileFromTheOneClockReading)
         times.push_back(second == 0 ? UtcTime(2023, 12, 31, 23, 59, 59) : UtcTime(2024, 1, 1, 0, 0, second));
     RecordingFrameFiles files(times);
 
-    ASSERT_EQ(SaveFrames(files, m_frames.buffers, m_frames.byteCounts, &m_step), S_OK);
-    EXPECT_EQ(m_step, 999);
-    EXPECT_EQ(files.ClockReads(), 1);
+    ASSERT_EQ(S_OK, SaveFrames(files, m_frames.buffers, m_frames.byteCounts, &m_step));
+    EXPECT_EQ(999, m_step);
+    EXPECT_EQ(1, files.ClockReads());
     std::vector<std::wstring> expected;
     for (int k = 0; k < FRAME_COUNT; ++k) {
         wchar_t name[40];
@@ -53,7 +53,7 @@ TEST_F(SaveFramesThroughTheSeam, NamesEveryFileFromTheOneClockReading)
     }
     EXPECT_THAT(files.Names(), ElementsAreArray(expected));
     EXPECT_THAT(m_dir->Files(L"*"), ElementsAreArray(expected));
-    EXPECT_EQ(files.UnbalancedCloses(), "");
+    EXPECT_EQ("", files.UnbalancedCloses());
 }
 
 TEST_F(SaveFramesThroughTheSeam, WritesAnEmptyFrameWithOneCallOfZeroBytes)
@@ -61,10 +61,10 @@ TEST_F(SaveFramesThroughTheSeam, WritesAnEmptyFrameWithOneCallOfZeroBytes)
     FillBurst(16, [](int frame) { return frame == 3 ? 0u : 16u; });
     RecordingFrameFiles files({START});
 
-    ASSERT_EQ(SaveFrames(files, m_frames.buffers, m_frames.byteCounts, &m_step), S_OK);
-    ASSERT_EQ(files.WriteCounts().size(), static_cast<size_t>(FRAME_COUNT));
-    EXPECT_EQ(files.WriteCounts()[3], 0u);
-    EXPECT_EQ(ReadWholeFile(NameOf(3)), std::vector<BYTE>{});
+    ASSERT_EQ(S_OK, SaveFrames(files, m_frames.buffers, m_frames.byteCounts, &m_step));
+    ASSERT_EQ(static_cast<size_t>(FRAME_COUNT), files.WriteCounts().size());
+    EXPECT_EQ(0u, files.WriteCounts()[3]);
+    EXPECT_EQ(std::vector<BYTE>{}, ReadWholeFile(NameOf(3)));
     EXPECT_TRUE(HoldsFrame(NameOf(4), 4));
 }
 
@@ -148,10 +148,10 @@ TEST_P(FailingFileOperation, EndsTheSaveThereWithItsStepAndStatus)
     RecordingFrameFiles files({START}, row.faults);
 
     // The write's own error is returned, not what the closing after it leaves.
-    EXPECT_EQ(SaveFrames(files, m_frames.buffers, m_frames.byteCounts, &m_step), row.status);
-    EXPECT_EQ(m_step, row.step);
-    EXPECT_EQ(files.UnbalancedCloses(), "");
-    EXPECT_EQ(files.Names().size(), static_cast<size_t>(row.lastFrameTouched) + 1);
+    EXPECT_EQ(row.status, SaveFrames(files, m_frames.buffers, m_frames.byteCounts, &m_step));
+    EXPECT_EQ(row.step, m_step);
+    EXPECT_EQ("", files.UnbalancedCloses());
+    EXPECT_EQ(static_cast<size_t>(row.lastFrameTouched) + 1, files.Names().size());
     ExpectFilesUpTo(row.lastFrameTouched);
     if (row.lastFrameComplete) {
         EXPECT_TRUE(HoldsFrame(NameOf(row.lastFrameTouched), row.lastFrameTouched));
@@ -166,9 +166,9 @@ TEST_F(SaveFramesThroughTheSeam, AShortWriteLeavesTheBytesWrittenInTheClosedFile
     FillBurst(24, [](int) { return 24u; });
     RecordingFrameFiles files({START}, WriteFallsShort(17));
 
-    EXPECT_EQ(SaveFrames(files, m_frames.buffers, m_frames.byteCounts, &m_step), E_FAIL);
+    EXPECT_EQ(E_FAIL, SaveFrames(files, m_frames.buffers, m_frames.byteCounts, &m_step));
     const std::vector<BYTE> written(m_frames.buffers[17], m_frames.buffers[17] + 23);
-    EXPECT_EQ(ReadWholeFile(NameOf(17)), written);
+    EXPECT_EQ(written, ReadWholeFile(NameOf(17)));
     EXPECT_TRUE(IsClosed(NameOf(17)));
 }
 
@@ -181,18 +181,18 @@ TEST_P(ExistingFileWithAFixedClock, IsNeitherOverwrittenNorFollowedByLaterFrames
     FillBurst(24, [](int) { return 24u; });
     HANDLE planted = CreateFileW(NameOf(existing).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
         FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(planted, INVALID_HANDLE_VALUE);
+    ASSERT_NE(INVALID_HANDLE_VALUE, planted);
     DWORD written = 0;
     WriteFile(planted, "kept", 4, &written, nullptr);
     CloseHandle(planted);
     RecordingFrameFiles files({START});
 
-    EXPECT_EQ(SaveFrames(files, m_frames.buffers, m_frames.byteCounts, &m_step),
-        static_cast<HRESULT>(0x80070050));
-    EXPECT_EQ(m_step, 2000 + existing);
-    EXPECT_EQ(ReadWholeFile(NameOf(existing)), (std::vector<BYTE>{'k', 'e', 'p', 't'}));
+    EXPECT_EQ(static_cast<HRESULT>(0x80070050),
+        SaveFrames(files, m_frames.buffers, m_frames.byteCounts, &m_step));
+    EXPECT_EQ(2000 + existing, m_step);
+    EXPECT_EQ((std::vector<BYTE>{'k', 'e', 'p', 't'}), ReadWholeFile(NameOf(existing)));
     ExpectFilesUpTo(existing);
-    EXPECT_EQ(files.UnbalancedCloses(), "");
+    EXPECT_EQ("", files.UnbalancedCloses());
 }
 
 INSTANTIATE_TEST_SUITE_P(AtFrame, ExistingFileWithAFixedClock, ::testing::Values(0, 17, 49));
@@ -210,9 +210,9 @@ TEST_P(FailingFileName, PassesTheMemoryExceptionOnWithEveryFileClosed)
 
     EXPECT_THROW(SaveFrames(files, m_frames.buffers, m_frames.byteCounts, &m_step), CMemoryException);
     EXPECT_FALSE(allocations.NextAllocationStillArmed());
-    EXPECT_EQ(m_step, frame == 0 ? 1000 : 5000 + frame - 1);
-    EXPECT_EQ(files.Names().size(), static_cast<size_t>(frame));
-    EXPECT_EQ(files.UnbalancedCloses(), "");
+    EXPECT_EQ(frame == 0 ? 1000 : 5000 + frame - 1, m_step);
+    EXPECT_EQ(static_cast<size_t>(frame), files.Names().size());
+    EXPECT_EQ("", files.UnbalancedCloses());
     ExpectFilesUpTo(frame);
     EXPECT_FALSE(Exists(NameOf(frame)));
 }

@@ -48,27 +48,27 @@ TEST_F(SaveFramesOnDisk, WritesEveryFrameByteForByteUnderTheStemOfItsStartTime)
     SYSTEMTIME before;
     GetSystemTime(&before);
 
-    ASSERT_EQ(SaveFrames(m_frames.buffers, m_frames.byteCounts, &m_step), S_OK);
+    ASSERT_EQ(S_OK, SaveFrames(m_frames.buffers, m_frames.byteCounts, &m_step));
     SYSTEMTIME after;
     GetSystemTime(&after);
-    EXPECT_EQ(m_step, 999);
+    EXPECT_EQ(999, m_step);
 
     const std::vector<std::wstring> names = m_dir->Files(L"Velkor_*");
     ASSERT_THAT(names, SizeIs(FRAME_COUNT));
-    ASSERT_EQ(names[0].size(), 30u);
+    ASSERT_EQ(30u, names[0].size());
     const std::wstring stem = names[0].substr(0, 23);
     for (int k = 0; k < FRAME_COUNT; ++k) {
         wchar_t tail[16];
         swprintf(tail, 16, L"%03d.raw", k);
-        EXPECT_EQ(names[static_cast<size_t>(k)], stem + tail);
+        EXPECT_EQ(stem + tail, names[static_cast<size_t>(k)]);
         EXPECT_TRUE(HoldsFrame(names[static_cast<size_t>(k)], k));
         EXPECT_TRUE(IsClosed(names[static_cast<size_t>(k)])) << k;
     }
     // The stem is the UTC time at which saving began.
     SYSTEMTIME start = {};
-    ASSERT_EQ(swscanf(stem.c_str(), L"Velkor_%4hu%2hu%2hu_%2hu%2hu%2hu_", &start.wYear,
-                  &start.wMonth, &start.wDay, &start.wHour, &start.wMinute, &start.wSecond),
-        6);
+    ASSERT_EQ(6,
+        swscanf(stem.c_str(), L"Velkor_%4hu%2hu%2hu_%2hu%2hu%2hu_", &start.wYear, &start.wMonth,
+            &start.wDay, &start.wHour, &start.wMinute, &start.wSecond));
     before.wMilliseconds = 0;
     EXPECT_LE(FileTimeOf(before), FileTimeOf(start));
     EXPECT_LE(FileTimeOf(start), FileTimeOf(after));
@@ -82,12 +82,12 @@ TEST_F(SaveFramesOnDisk, LeavesTheBurstInMemoryAsItWas)
     std::copy(std::begin(m_frames.buffers), std::end(m_frames.buffers), buffers);
     std::copy(std::begin(m_frames.byteCounts), std::end(m_frames.byteCounts), counts);
 
-    ASSERT_EQ(SaveFrames(m_frames.buffers, m_frames.byteCounts, &m_step), S_OK);
+    ASSERT_EQ(S_OK, SaveFrames(m_frames.buffers, m_frames.byteCounts, &m_step));
     for (int k = 0; k < FRAME_COUNT; ++k) {
-        EXPECT_EQ(m_frames.buffers[k], buffers[k]) << k;
-        EXPECT_EQ(m_frames.byteCounts[k], counts[k]) << k;
+        EXPECT_EQ(buffers[k], m_frames.buffers[k]) << k;
+        EXPECT_EQ(counts[k], m_frames.byteCounts[k]) << k;
         for (UINT32 i = 0; i < 64; ++i)
-            ASSERT_EQ(m_frames.buffers[k][i], Pattern(k, i)) << k << ":" << i;
+            ASSERT_EQ(Pattern(k, i), m_frames.buffers[k][i]) << k << ":" << i;
     }
 }
 
@@ -104,20 +104,20 @@ TEST_P(ExistingFrameFile, StopsTheSaveThereAndIsLeftUnchanged)
         planted.push_back(FrameFileName(SecondsFromNow(second), existing).GetString());
         HANDLE file = CreateFileW(planted.back().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
             FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
         DWORD written = 0;
         WriteFile(file, kept.data(), static_cast<DWORD>(kept.size()), &written, nullptr);
         CloseHandle(file);
     }
 
-    EXPECT_EQ(SaveFrames(m_frames.buffers, m_frames.byteCounts, &m_step),
-        HRESULT_FROM_WIN32(ERROR_FILE_EXISTS));
-    EXPECT_EQ(m_step, 2000 + existing);
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_FILE_EXISTS),
+        SaveFrames(m_frames.buffers, m_frames.byteCounts, &m_step));
+    EXPECT_EQ(2000 + existing, m_step);
 
     for (const std::wstring& name : planted)
-        EXPECT_EQ(ReadWholeFile(name), kept);
+        EXPECT_EQ(kept, ReadWholeFile(name));
     const std::vector<std::wstring> all = m_dir->Files(L"Velkor_*");
-    ASSERT_EQ(all.size(), planted.size() + static_cast<size_t>(existing));
+    ASSERT_EQ(planted.size() + static_cast<size_t>(existing), all.size());
     if (existing == 0)
         return;
     const std::vector<std::wstring> first = m_dir->Files(L"Velkor_*_000.raw");

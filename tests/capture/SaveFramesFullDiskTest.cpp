@@ -36,12 +36,12 @@ TEST_F(SaveFramesOnAFullDisk, FailsAtTheFrameThatNoLongerFitsAndNeverReportsSucc
     EXPECT_TRUE(step == 3 || step == 4) << "step " << m_step;
     EXPECT_GT(frame, 0) << "the first frame fits";
     if (step == 3) {
-        EXPECT_EQ(HRESULT_FACILITY(status), FACILITY_WIN32) << std::hex << status;
+        EXPECT_EQ(FACILITY_WIN32, HRESULT_FACILITY(status)) << std::hex << status;
     } else {
-        EXPECT_EQ(status, E_FAIL);
+        EXPECT_EQ(E_FAIL, status);
     }
     const std::vector<std::wstring> names = m_dir->Files(L"Velkor_*");
-    ASSERT_EQ(names.size(), static_cast<size_t>(frame) + 1);
+    ASSERT_EQ(static_cast<size_t>(frame) + 1, names.size());
     for (int k = 0; k < frame; ++k)
         EXPECT_TRUE(HoldsFrame(names[static_cast<size_t>(k)], k));
     for (const std::wstring& name : names)

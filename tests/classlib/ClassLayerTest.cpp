@@ -90,9 +90,9 @@ TEST_F(ClassLayerTest, AMissingTemplateEndsTheRunWithMinusOneWithoutAWindow)
 {
     CreationCounter counter;
     RecordingDialog dialog(IDD_TEST_MISSING);
-    EXPECT_EQ(dialog.DoModal(), -1);
-    EXPECT_EQ(counter.Created(), 0);
-    EXPECT_EQ(dialog.m_hWnd, nullptr);
+    EXPECT_EQ(-1, dialog.DoModal());
+    EXPECT_EQ(0, counter.Created());
+    EXPECT_EQ(nullptr, dialog.m_hWnd);
 }
 
 TEST_F(ClassLayerTest, EscAndTheCloseBoxCancelWhileIdokEndsWithOne)
@@ -107,8 +107,8 @@ TEST_F(ClassLayerTest, EscAndTheCloseBoxCancelWhileIdokEndsWithOne)
             ending.act(dialog.m_hWnd);
             return true;
         }});
-        EXPECT_EQ(dialog.DoModal(), ending.result) << ending.name;
-        EXPECT_EQ(dialog.m_hWnd, nullptr) << ending.name;
+        EXPECT_EQ(ending.result, dialog.DoModal()) << ending.name;
+        EXPECT_EQ(nullptr, dialog.m_hWnd) << ending.name;
         EXPECT_FALSE(IsWindow(window)) << ending.name;
     }
 }
@@ -120,7 +120,7 @@ TEST_F(ClassLayerTest, OnlyAClickOfTheMappedControlReachesItsHandler)
         [&] { return dialog.m_hWnd != nullptr && IsWindowVisible(dialog.m_hWnd); },
         [&] {
             SendMessageW(dialog.Button(), BM_CLICK, 0, 0);
-            EXPECT_EQ(dialog.clicks, 1) << "a click of the button";
+            EXPECT_EQ(1, dialog.clicks) << "a click of the button";
             const LPARAM button = reinterpret_cast<LPARAM>(dialog.Button());
             SendMessageW(dialog.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_TEST_BUTTON, BN_DOUBLECLICKED),
                 button);
@@ -128,7 +128,7 @@ TEST_F(ClassLayerTest, OnlyAClickOfTheMappedControlReachesItsHandler)
                 button);
             SendMessageW(dialog.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_TEST_BUTTON + 1, BN_CLICKED),
                 0);
-            EXPECT_EQ(dialog.clicks, 1) << "other codes and controls";
+            EXPECT_EQ(1, dialog.clicks) << "other codes and controls";
             dialog.EndDialog(IDCANCEL);
             return true;
         },
@@ -186,7 +186,7 @@ TEST_F(ClassLayerTest, HelpOnTheMainWindowReachesTheApplicationUnlessAModifierIs
                 help.hItemHandle = dialog.Button();
                 // As the system forwards it from the focused button to the dialog.
                 SendMessageW(dialog.Button(), WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
-                EXPECT_EQ(app.helpRequests, row.expectedRequests) << row.name;
+                EXPECT_EQ(row.expectedRequests, app.helpRequests) << row.name;
                 dialog.EndDialog(IDCANCEL);
                 return true;
             },
@@ -216,7 +216,7 @@ TEST_F(ClassLayerTest, TheF1KeyBecomesTheHelpCommand)
         },
     });
     dialog.DoModal();
-    EXPECT_EQ(app.helpRequests, 1);
+    EXPECT_EQ(1, app.helpRequests);
     app.m_pMainWnd = nullptr;
 }
 
@@ -232,7 +232,7 @@ TEST_F(ClassLayerTest, DestroyingTheMainWindowClearsItAndAsksTheLoopToEnd)
         return true;
     }});
     dialog.DoModal();
-    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_EQ(nullptr, app.m_pMainWnd);
     EXPECT_TRUE(TakeQuitMessage());
 }
 
@@ -266,7 +266,7 @@ TEST_F(ClassLayerTest, AnOwnedDialogIsCentredOverItsOwnerWhichIsDisabledMeanwhil
     CWnd owner;
     owner.m_hWnd = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 100, 80, 700,
         500, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(owner.m_hWnd, nullptr);
+    ASSERT_NE(nullptr, owner.m_hWnd);
     RecordingDialog dialog(IDD_TEST_OPEN, &owner);
     RECT rect = {};
     bool ownerEnabledDuringRun = true;
@@ -275,7 +275,7 @@ TEST_F(ClassLayerTest, AnOwnedDialogIsCentredOverItsOwnerWhichIsDisabledMeanwhil
             return false;
         GetWindowRect(dialog.m_hWnd, &rect);
         ownerEnabledDuringRun = IsWindowEnabled(owner.m_hWnd) != FALSE;
-        EXPECT_EQ(GetWindow(dialog.m_hWnd, GW_OWNER), owner.m_hWnd);
+        EXPECT_EQ(owner.m_hWnd, GetWindow(dialog.m_hWnd, GW_OWNER));
         dialog.EndDialog(IDCANCEL);
         return true;
     }});
@@ -322,9 +322,9 @@ TEST_F(ClassLayerTest, AnExceptionFromAHandlerIsReportedAndTheDialogGoesOn)
             return true;
         },
     });
-    EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(reported, L"Out of memory.");
-    EXPECT_EQ(dialog.clicks, 2);
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    EXPECT_EQ(L"Out of memory.", reported);
+    EXPECT_EQ(2, dialog.clicks);
 }
 
 class ScriptedThread : public CWinThread {
@@ -358,14 +358,14 @@ TEST_F(ClassLayerTest, AFailedInitInstanceSkipsTheLoopAndDestroysALeftoverMainWi
         nullptr, nullptr, nullptr);
     const HWND window = leftover.m_hWnd;
     thread.m_pMainWnd = &leftover;
-    EXPECT_EQ(RunThread(thread), 7);
-    EXPECT_EQ(thread.runs, 0);
-    EXPECT_EQ(thread.exits, 1);
+    EXPECT_EQ(7, RunThread(thread));
+    EXPECT_EQ(0, thread.runs);
+    EXPECT_EQ(1, thread.exits);
     EXPECT_FALSE(IsWindow(window));
 
     ScriptedThread running(TRUE);
-    EXPECT_EQ(RunThread(running), 7);
-    EXPECT_EQ(running.runs, 1);
+    EXPECT_EQ(7, RunThread(running));
+    EXPECT_EQ(1, running.runs);
 }
 
 }  // namespace

@@ -33,9 +33,9 @@ TEST(ReadTemplatePlacement, ReadsBothTemplateForms)
     for (bool extended : {true, false}) {
         const std::vector<BYTE> bytes = TemplateBytes(extended, 0x90C800C8, -3, 40);
         const TemplatePlacement placement = ReadTemplatePlacement(bytes.data());
-        EXPECT_EQ(placement.style, 0x90C800C8u) << "extended " << extended;
-        EXPECT_EQ(placement.x, -3) << "extended " << extended;
-        EXPECT_EQ(placement.y, 40) << "extended " << extended;
+        EXPECT_EQ(0x90C800C8u, placement.style) << "extended " << extended;
+        EXPECT_EQ(-3, placement.x) << "extended " << extended;
+        EXPECT_EQ(40, placement.y) << "extended " << extended;
     }
 }
 
@@ -85,8 +85,8 @@ TEST(CentredOrigin, CentresOverTheAreaAndStaysInsideTheWorkArea)
     };
     for (const Row& row : rows) {
         const POINT origin = CentredOrigin(row.window, row.area, work);
-        EXPECT_EQ(origin.x, row.expected.x) << row.name;
-        EXPECT_EQ(origin.y, row.expected.y) << row.name;
+        EXPECT_EQ(row.expected.x, origin.x) << row.name;
+        EXPECT_EQ(row.expected.y, origin.y) << row.name;
     }
 }
 

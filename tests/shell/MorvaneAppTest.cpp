@@ -49,12 +49,12 @@ TEST_F(MorvaneAppTest, EveryEndingOfTheDialogShutsDownTheSameWayWithoutALoop)
 {
     for (const DialogEnding& ending : DIALOG_ENDINGS) {
         ObservedApp endingApp;
-        EXPECT_EQ(RunEndingWith(endingApp, ending.act), 0) << ending.name;
-        EXPECT_EQ(endingApp.runs, 0) << ending.name;
-        EXPECT_EQ(endingApp.exits, 1) << ending.name;
-        EXPECT_EQ(endingApp.m_pMainWnd, nullptr) << ending.name;
-        EXPECT_EQ(FindThreadWindow([](HWND) { return true; }), nullptr) << ending.name;
-        EXPECT_EQ(ApartmentType(), -1) << ending.name << ": the apartment was left";
+        EXPECT_EQ(0, RunEndingWith(endingApp, ending.act)) << ending.name;
+        EXPECT_EQ(0, endingApp.runs) << ending.name;
+        EXPECT_EQ(1, endingApp.exits) << ending.name;
+        EXPECT_EQ(nullptr, endingApp.m_pMainWnd) << ending.name;
+        EXPECT_EQ(nullptr, FindThreadWindow([](HWND) { return true; })) << ending.name;
+        EXPECT_EQ(-1, ApartmentType()) << ending.name << ": the apartment was left";
         // The main window's end asked for a loop that never runs.
         EXPECT_TRUE(TakeQuitMessage()) << ending.name;
     }
@@ -76,7 +76,7 @@ TEST_F(MorvaneAppTest, TheApartmentIsLeftOnlyIfEnteringItSucceeded)
         if (row.before != -1) {
             const DWORD model =
                 row.before == APTTYPE_MTA ? COINIT_MULTITHREADED : COINIT_APARTMENTTHREADED;
-            ASSERT_EQ(CoInitializeEx(nullptr, model), S_OK) << row.name;
+            ASSERT_EQ(S_OK, CoInitializeEx(nullptr, model)) << row.name;
         }
         ObservedApp rowApp;
         int during = -2;
@@ -88,12 +88,12 @@ TEST_F(MorvaneAppTest, TheApartmentIsLeftOnlyIfEnteringItSucceeded)
             return true;
         }});
         RunThread(rowApp);
-        EXPECT_EQ(during, row.during) << row.name;
+        EXPECT_EQ(row.during, during) << row.name;
         // Exactly the apartment that the test itself entered is left over.
-        EXPECT_EQ(ApartmentType(), row.before) << row.name;
+        EXPECT_EQ(row.before, ApartmentType()) << row.name;
         if (row.before != -1)
             CoUninitialize();
-        EXPECT_EQ(ApartmentType(), -1) << row.name;
+        EXPECT_EQ(-1, ApartmentType()) << row.name;
         TakeQuitMessage();
     }
 }
@@ -117,7 +117,7 @@ TEST_F(MorvaneAppTest, F1OnTheMainDialogReachesTheDefaultHelpButShiftF1DoesNot)
         },
     });
     RunThread(app);
-    EXPECT_EQ(app.helpRequests, 1);
+    EXPECT_EQ(1, app.helpRequests);
 }
 
 TEST_F(MorvaneAppTest, ARunNamesTheRegistryKeyButCreatesNothingThere)
@@ -125,8 +125,8 @@ TEST_F(MorvaneAppTest, ARunNamesTheRegistryKeyButCreatesNothingThere)
     ObservedApp app;
     RegDeleteTreeW(HKEY_CURRENT_USER, REGISTRY_KEY);
     RunEndingWith(app, [](HWND d) { PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0); });
-    EXPECT_EQ(std::wstring(app.GetRegistryKey()), L"Local AppWizard-Generated Applications");
-    EXPECT_EQ(std::wstring(app.GetProfileName()), ExecutableStem());
+    EXPECT_EQ(L"Local AppWizard-Generated Applications", std::wstring(app.GetRegistryKey()));
+    EXPECT_EQ(ExecutableStem(), std::wstring(app.GetProfileName()));
     UniqueRegKey key;
     EXPECT_EQ(ERROR_FILE_NOT_FOUND,
         RegOpenKeyExW(HKEY_CURRENT_USER, REGISTRY_KEY, 0, KEY_READ, key.Put()));
@@ -174,11 +174,11 @@ TEST_F(MorvaneAppTest, ASatelliteBesideTheExecutableSuppliesTheDialogAndTheIcon)
         return true;
     }});
     RunThread(app);
-    EXPECT_EQ(caption, L"Morvane (satellite)");
-    EXPECT_NE(resources, GetModuleHandleW(nullptr));
+    EXPECT_EQ(L"Morvane (satellite)", caption);
+    EXPECT_NE(GetModuleHandleW(nullptr), resources);
     // The satellite has no icon, and the executable's is not consulted.
-    EXPECT_EQ(bigIcon, 0);
-    EXPECT_EQ(AfxGetResourceHandle(), GetModuleHandleW(nullptr)) << "freed at exit";
+    EXPECT_EQ(0, bigIcon);
+    EXPECT_EQ(GetModuleHandleW(nullptr), AfxGetResourceHandle()) << "freed at exit";
 }
 
 TEST_F(MorvaneAppTest, ASatelliteWithoutTheDialogEndsTheRunWithoutAWindow)
@@ -186,11 +186,11 @@ TEST_F(MorvaneAppTest, ASatelliteWithoutTheDialogEndsTheRunWithoutAWindow)
     SatelliteFile satellite(L"shell_satellite_empty.dll");
     ASSERT_TRUE(satellite.Copied());
     ObservedApp app;
-    EXPECT_EQ(RunThread(app), 0);
-    EXPECT_EQ(app.exits, 1);
-    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_EQ(0, RunThread(app));
+    EXPECT_EQ(1, app.exits);
+    EXPECT_EQ(nullptr, app.m_pMainWnd);
     EXPECT_FALSE(TakeQuitMessage()) << "no window was made, so none was destroyed";
-    EXPECT_EQ(ApartmentType(), -1);
+    EXPECT_EQ(-1, ApartmentType());
 }
 
 }  // namespace

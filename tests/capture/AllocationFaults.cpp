@@ -1,3 +1,4 @@
+// The test program's own allocation functions, which fail where a test asks them to.
 #include "AllocationFaults.h"
 
 #include <cstdlib>

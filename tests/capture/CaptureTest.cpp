@@ -1,3 +1,4 @@
+// The capture fixture: the scripted server registered for the test, and its reference check.
 #include "CaptureTest.h"
 
 void CaptureTest::SetUp()

@@ -1,3 +1,4 @@
+// The writer's file operations on real files, every call recorded, failures injected where asked.
 #include "RecordingFrameFiles.h"
 
 #include <algorithm>

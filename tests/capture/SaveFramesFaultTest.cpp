@@ -3,6 +3,7 @@
 #include "FrameFileName.h"
 #include "RecordingFrameFiles.h"
 #include "SaveFramesTest.h"
+#include "UniqueHandles.h"
 
 #include <gmock/gmock.h>
 
@@ -179,12 +180,13 @@ TEST_P(ExistingFileWithAFixedClock, IsNeitherOverwrittenNorFollowedByLaterFrames
 {
     const int existing = GetParam();
     FillBurst(24, [](int) { return 24u; });
-    HANDLE planted = CreateFileW(NameOf(existing).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, planted);
-    DWORD written = 0;
-    WriteFile(planted, "kept", 4, &written, nullptr);
-    CloseHandle(planted);
+    {
+        const UniqueFileHandle planted(CreateFileW(NameOf(existing).c_str(), GENERIC_WRITE, 0,
+            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_NE(INVALID_HANDLE_VALUE, planted.Get());
+        DWORD written = 0;
+        WriteFile(planted.Get(), "kept", 4, &written, nullptr);
+    }
     RecordingFrameFiles files({START});
 
     EXPECT_EQ(static_cast<HRESULT>(0x80070050),

@@ -1,6 +1,7 @@
 // The frame file writer on real files with the real clock, through the entry the tool uses.
 #include "FrameFileName.h"
 #include "SaveFramesTest.h"
+#include "UniqueHandles.h"
 
 #include <gmock/gmock.h>
 
@@ -102,12 +103,11 @@ TEST_P(ExistingFrameFile, StopsTheSaveThereAndIsLeftUnchanged)
     std::vector<std::wstring> planted;
     for (int second = -1; second <= 6; ++second) {
         planted.push_back(FrameFileName(SecondsFromNow(second), existing).GetString());
-        HANDLE file = CreateFileW(planted.back().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-            FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        const UniqueFileHandle file(CreateFileW(planted.back().c_str(), GENERIC_WRITE, 0, nullptr,
+            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_NE(INVALID_HANDLE_VALUE, file.Get());
         DWORD written = 0;
-        WriteFile(file, kept.data(), static_cast<DWORD>(kept.size()), &written, nullptr);
-        CloseHandle(file);
+        WriteFile(file.Get(), kept.data(), static_cast<DWORD>(kept.size()), &written, nullptr);
     }
 
     EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_FILE_EXISTS),

@@ -1,4 +1,7 @@
+// The writer fixture: a patterned burst, a fresh working directory, and reading the files back.
 #include "SaveFramesTest.h"
+
+#include "UniqueHandles.h"
 
 void SaveFramesTest::SetUp()
 {
@@ -32,26 +35,24 @@ void SaveFramesTest::FillBurst(UINT32 bufferSize, const std::function<UINT32(int
 
 ::testing::AssertionResult SaveFramesTest::IsClosed(const std::wstring& name)
 {
-    HANDLE file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const UniqueFileHandle file(CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return ::testing::AssertionFailure() << "cannot open alone, error " << GetLastError();
-    CloseHandle(file);
     return ::testing::AssertionSuccess();
 }
 
 std::optional<std::vector<BYTE>> SaveFramesTest::ReadWholeFile(const std::wstring& name)
 {
-    HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const UniqueFileHandle file(CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return std::nullopt;
     std::vector<BYTE> contents;
     BYTE chunk[4096];
     DWORD read = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0)
+    while (ReadFile(file.Get(), chunk, sizeof chunk, &read, nullptr) && read > 0)
         contents.insert(contents.end(), chunk, chunk + read);
-    CloseHandle(file);
     return contents;
 }
 

@@ -14,6 +14,8 @@
 
 namespace {
 
+using CaptureIntegrationTest = DevSimTest;
+
 using Setting = std::pair<const wchar_t*, const wchar_t*>;
 
 struct Row {
@@ -39,7 +41,7 @@ void ExpectPatternFrames(const FrameSet& frames, UINT32 width, UINT32 frameSize,
 
 }  // namespace
 
-TEST_F(DevSimTest, TheToolCapturesAFullDefaultBurstFromTheSimulatedDevice)
+TEST_F(CaptureIntegrationTest, TheToolCapturesAFullDefaultBurstFromTheSimulatedDevice)
 {
     {
         MtaApartment apartment;
@@ -58,7 +60,7 @@ TEST_F(DevSimTest, TheToolCapturesAFullDefaultBurstFromTheSimulatedDevice)
     EXPECT_EQ(S_OK, m_library.CanUnloadNow()) << "the tool or the server leaked an object";
 }
 
-TEST_F(DevSimTest, EachDeviceBehaviourReachesTheToolAsItsStepAndStatus)
+TEST_F(CaptureIntegrationTest, EachDeviceBehaviourReachesTheToolAsItsStepAndStatus)
 {
     const std::vector<UINT32> shortFrameFour = [] {
         std::vector<UINT32> counts(FRAME_COUNT, 16);

@@ -7,18 +7,20 @@
 
 namespace {
 
+using ComObjectTest = DevSimTest;
+
 // A value no answer can leave by accident.
 void* const UNTOUCHED = reinterpret_cast<void*>(static_cast<INT_PTR>(0x5EED));
 
 // Takes over a reference that a successful query returned.
 void Adopt(ComPtr<IUnknown>& holder, void* answer)
 {
-    *holder.Put() = static_cast<IUnknown*>(answer);
+    holder.Attach(static_cast<IUnknown*>(answer));
 }
 
 }  // namespace
 
-TEST_F(DevSimTest, ReferenceCountsRiseAndFallAndTheLastReleaseLetsTheModuleUnload)
+TEST_F(ComObjectTest, ReferenceCountsRiseAndFallAndTheLastReleaseLetsTheModuleUnload)
 {
     ASSERT_EQ(S_OK, m_library.CanUnloadNow());
     {
@@ -43,7 +45,7 @@ TEST_F(DevSimTest, ReferenceCountsRiseAndFallAndTheLastReleaseLetsTheModuleUnloa
     EXPECT_EQ(S_OK, m_library.CanUnloadNow());
 }
 
-TEST_F(DevSimTest, EachObjectAnswersOnlyItsOwnInterfacesAndNullsTheRest)
+TEST_F(ComObjectTest, EachObjectAnswersOnlyItsOwnInterfacesAndNullsTheRest)
 {
     ComPtr<IClassFactory> factory;
     ASSERT_EQ(S_OK, CreateFactory(factory.Put()));
@@ -86,7 +88,7 @@ TEST_F(DevSimTest, EachObjectAnswersOnlyItsOwnInterfacesAndNullsTheRest)
     }
 }
 
-TEST_F(DevSimTest, TheDeviceHasOneIdentityWhicheverInterfaceIsAsked)
+TEST_F(ComObjectTest, TheDeviceHasOneIdentityWhicheverInterfaceIsAsked)
 {
     ComPtr<IDeviceEnumerator> enumerator;
     ASSERT_EQ(S_OK, CreateEnumerator(enumerator.Put()));
@@ -99,7 +101,7 @@ TEST_F(DevSimTest, TheDeviceHasOneIdentityWhicheverInterfaceIsAsked)
     EXPECT_EQ(device.Get(), identity.Get());
 }
 
-TEST_F(DevSimTest, TheFactoryRefusesWhatItCannotMakeAndLeaksNothingDoingSo)
+TEST_F(ComObjectTest, TheFactoryRefusesWhatItCannotMakeAndLeaksNothingDoingSo)
 {
     ASSERT_EQ(S_OK, m_library.CanUnloadNow());
     void* answer = UNTOUCHED;
@@ -133,7 +135,7 @@ TEST_F(DevSimTest, TheFactoryRefusesWhatItCannotMakeAndLeaksNothingDoingSo)
     EXPECT_EQ(S_OK, m_library.CanUnloadNow()) << "an enumerator that no query answered stayed alive";
 }
 
-TEST_F(DevSimTest, LockServerHoldsTheModuleUntilUnlocked)
+TEST_F(ComObjectTest, LockServerHoldsTheModuleUntilUnlocked)
 {
     {
         ComPtr<IClassFactory> factory;

@@ -4,7 +4,6 @@
 #include "ComPtr.h"
 #include "FramePattern.h"
 
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -12,6 +11,14 @@ namespace {
 
 class ConfigurationTest : public DevSimTest {
 protected:
+    // The DEVSIM_FAIL rules for the objects made from now on, which deliver 4 x 4 frames.
+    static void Fail(const wchar_t* rules)
+    {
+        SetVariable(L"DEVSIM_WIDTH", L"4");
+        SetVariable(L"DEVSIM_HEIGHT", L"4");
+        SetVariable(L"DEVSIM_FAIL", rules);
+    }
+
     // What a device answers when no variable is set.
     void ExpectDefaultBehaviour() const
     {
@@ -49,6 +56,8 @@ protected:
     }
 };
 
+constexpr HRESULT DENIED = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+
 // Reads one frame of the device's 16-byte frames.
 HRESULT ReadSmallFrame(IFrameCapture* device, UINT32* byteCount, UINT64* number)
 {
@@ -58,159 +67,165 @@ HRESULT ReadSmallFrame(IFrameCapture* device, UINT32* byteCount, UINT64* number)
 
 }  // namespace
 
-TEST_F(ConfigurationTest, FailRulesAnswerTheNamedCallAtItsPositionOnly)
+TEST_F(ConfigurationTest, FailingCreateInstanceAnswersItsStatusWithoutAnEnumerator)
 {
-    constexpr HRESULT DENIED = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
-    struct Row {
-        const wchar_t* fail;
-        std::function<void()> check;
-    };
-    const Row rows[] = {
-        {L"CreateInstance=0x80040154",
-            [&] {
-                ComPtr<IClassFactory> factory;
-                ASSERT_EQ(S_OK, CreateFactory(factory.Put()));
-                void* answer = this;
-                EXPECT_EQ(REGDB_E_CLASSNOTREG,
-                    factory->CreateInstance(nullptr, IID_IDeviceEnumerator, &answer));
-                EXPECT_EQ(nullptr, answer);
-            }},
-        {L"CreateInstance=1",
-            [&] {
-                ComPtr<IClassFactory> factory;
-                ASSERT_EQ(S_OK, CreateFactory(factory.Put()));
-                void* answer = this;
-                EXPECT_EQ(S_FALSE, factory->CreateInstance(nullptr, IID_IDeviceEnumerator, &answer));
-                EXPECT_EQ(nullptr, answer) << "a faulty server: success without an enumerator";
-                factory.Reset();
-                EXPECT_EQ(S_OK, m_library.CanUnloadNow()) << "an enumerator was made after all";
-            }},
-        {L"GetDeviceCount@1=0x80004005",
-            [&] {
-                ComPtr<IDeviceEnumerator> enumerator;
-                ASSERT_EQ(S_OK, CreateEnumerator(enumerator.Put()));
-                INT32 count = -7;
-                EXPECT_EQ(S_OK, enumerator->GetDeviceCount(&count));
-                EXPECT_EQ(1, count);
-                count = -7;
-                EXPECT_EQ(E_FAIL, enumerator->GetDeviceCount(&count));
-                EXPECT_EQ(-7, count) << "a failing call writes nothing";
-                EXPECT_EQ(S_OK, enumerator->GetDeviceCount(&count));
-            }},
-        {L"GetDeviceInfo@0=0x80070005",
-            [&] {
-                ComPtr<IDeviceEnumerator> enumerator;
-                ASSERT_EQ(S_OK, CreateEnumerator(enumerator.Put()));
-                DeviceInfo info{-7, -7, {}};
-                EXPECT_EQ(DENIED, enumerator->GetDeviceInfo(0, &info));
-                EXPECT_EQ(-7, info.kind);
-            }},
-        {L"GetDeviceInfo=1",
-            [&] {
-                ComPtr<IDeviceEnumerator> enumerator;
-                ASSERT_EQ(S_OK, CreateEnumerator(enumerator.Put()));
-                DeviceInfo info{};
-                EXPECT_EQ(S_FALSE, enumerator->GetDeviceInfo(0, &info));
-                EXPECT_EQ(CAPTURE_DEVICE_KIND, info.kind) << "a success status still fills the record";
-                EXPECT_EQ(1, info.availability);
-            }},
-        {L"CreateDevice=0x80070005",
-            [&] {
-                ComPtr<IDeviceEnumerator> enumerator;
-                ASSERT_EQ(S_OK, CreateEnumerator(enumerator.Put()));
-                IUnknown* device = reinterpret_cast<IUnknown*>(this);
-                EXPECT_EQ(DENIED, enumerator->CreateDevice(0, CAPTURE_DEVICE_KIND, &device));
-                EXPECT_EQ(nullptr, device);
-            }},
-        {L"CreateDevice@0=1",
-            [&] {
-                ComPtr<IDeviceEnumerator> enumerator;
-                ASSERT_EQ(S_OK, CreateEnumerator(enumerator.Put()));
-                ComPtr<IUnknown> device;
-                EXPECT_EQ(S_FALSE, enumerator->CreateDevice(0, CAPTURE_DEVICE_KIND, device.Put()));
-                EXPECT_TRUE(device) << "a success status still hands out the device";
-            }},
-        {L"QueryInterface=0x80004002",
-            [&] {
-                ComPtr<IDeviceEnumerator> enumerator;
-                ASSERT_EQ(S_OK, CreateEnumerator(enumerator.Put()));
-                ComPtr<IUnknown> device;
-                ASSERT_EQ(S_OK, enumerator->CreateDevice(0, CAPTURE_DEVICE_KIND, device.Put()));
-                void* answer = this;
-                EXPECT_EQ(E_NOINTERFACE, device->QueryInterface(IID_IFrameCapture, &answer));
-                EXPECT_EQ(nullptr, answer);
-                ComPtr<IUnknown> identity;
-                EXPECT_EQ(S_OK, device->QueryInterface(IID_IUnknown, identity.PutVoid()));
-            }},
-        {L"GetFrameFormat@0=0x8000FFFF",
-            [&] {
-                ComPtr<IFrameCapture> device;
-                ASSERT_EQ(S_OK, CreateFrameCapture(device.Put()));
-                UINT32 size = 7;
-                UINT32 width = 7;
-                UINT32 height = 7;
-                EXPECT_EQ(E_UNEXPECTED, device->GetFrameFormat(&size, &width, &height));
-                EXPECT_EQ(7u, size);
-                EXPECT_EQ(S_OK, device->GetFrameFormat(&size, &width, &height));
-                EXPECT_EQ(16u, size);
-            }},
-        {L"GetFrameFormat=1",
-            [&] {
-                ComPtr<IFrameCapture> device;
-                ASSERT_EQ(S_OK, CreateFrameCapture(device.Put()));
-                UINT32 size = 7;
-                UINT32 width = 7;
-                UINT32 height = 7;
-                EXPECT_EQ(S_FALSE, device->GetFrameFormat(&size, &width, &height));
-                EXPECT_EQ(16u, size);
-            }},
-        {L"GetStartPosition@0=1",
-            [&] {
-                ComPtr<IFrameCapture> device;
-                ASSERT_EQ(S_OK, CreateFrameCapture(device.Put()));
-                UINT64 start = 7;
-                UINT64 startValue2 = 7;
-                EXPECT_EQ(S_FALSE, device->GetStartPosition(&start, &startValue2));
-                EXPECT_EQ(7u, start);
-                EXPECT_EQ(S_OK, device->GetStartPosition(&start, &startValue2));
-                EXPECT_EQ(1000u, start);
-            }},
-        {L"ReadFrame@2=0x80004005",
-            [&] {
-                ComPtr<IFrameCapture> device;
-                ASSERT_EQ(S_OK, CreateFrameCapture(device.Put()));
-                UINT32 byteCount = 7;
-                UINT64 number = 7;
-                EXPECT_EQ(S_OK, ReadSmallFrame(device.Get(), &byteCount, &number));
-                EXPECT_EQ(S_OK, ReadSmallFrame(device.Get(), &byteCount, &number));
-                byteCount = 7;
-                number = 7;
-                // The failing frame is not consumed: it fails again.
-                EXPECT_EQ(E_FAIL, ReadSmallFrame(device.Get(), &byteCount, &number));
-                EXPECT_EQ(E_FAIL, ReadSmallFrame(device.Get(), &byteCount, &number));
-                EXPECT_EQ(7u, byteCount);
-                EXPECT_EQ(7u, number);
-            }},
-        {L"ReadFrame@0=2, GetStartPosition=0x80004005",
-            [&] {
-                ComPtr<IFrameCapture> device;
-                ASSERT_EQ(S_OK, CreateFrameCapture(device.Put()));
-                UINT32 byteCount = 7;
-                UINT64 number = 7;
-                EXPECT_EQ(2, ReadSmallFrame(device.Get(), &byteCount, &number));
-                EXPECT_EQ(7u, byteCount) << "any status ReadFrame is given delivers no frame";
-                UINT64 start = 7;
-                EXPECT_EQ(E_FAIL, device->GetStartPosition(&start, &number));
-            }},
-    };
-    for (size_t i = 0; i < std::size(rows); ++i) {
-        SCOPED_TRACE("row " + std::to_string(i) + ": " + Narrow(rows[i].fail));
-        ClearVariables();
-        SetVariable(L"DEVSIM_WIDTH", L"4");
-        SetVariable(L"DEVSIM_HEIGHT", L"4");
-        SetVariable(L"DEVSIM_FAIL", rows[i].fail);
-        rows[i].check();
-    }
+    Fail(L"CreateInstance=0x80040154");
+    ComPtr<IClassFactory> factory;
+    ASSERT_EQ(S_OK, CreateFactory(factory.Put()));
+    void* answer = this;
+    EXPECT_EQ(REGDB_E_CLASSNOTREG,
+        factory->CreateInstance(nullptr, IID_IDeviceEnumerator, &answer));
+    EXPECT_EQ(nullptr, answer);
+}
+
+TEST_F(ConfigurationTest, CreateInstanceAnsweringFalseMakesNoEnumerator)
+{
+    Fail(L"CreateInstance=1");
+    ComPtr<IClassFactory> factory;
+    ASSERT_EQ(S_OK, CreateFactory(factory.Put()));
+    void* answer = this;
+    EXPECT_EQ(S_FALSE, factory->CreateInstance(nullptr, IID_IDeviceEnumerator, &answer));
+    EXPECT_EQ(nullptr, answer) << "a faulty server: success without an enumerator";
+    factory.Reset();
+    EXPECT_EQ(S_OK, m_library.CanUnloadNow()) << "an enumerator was made after all";
+}
+
+TEST_F(ConfigurationTest, ARuleWithAPositionAnswersOnlyThatCall)
+{
+    Fail(L"GetDeviceCount@1=0x80004005");
+    ComPtr<IDeviceEnumerator> enumerator;
+    ASSERT_EQ(S_OK, CreateEnumerator(enumerator.Put()));
+    INT32 count = -7;
+    EXPECT_EQ(S_OK, enumerator->GetDeviceCount(&count));
+    EXPECT_EQ(1, count);
+    count = -7;
+    EXPECT_EQ(E_FAIL, enumerator->GetDeviceCount(&count));
+    EXPECT_EQ(-7, count) << "a failing call writes nothing";
+    EXPECT_EQ(S_OK, enumerator->GetDeviceCount(&count));
+}
+
+TEST_F(ConfigurationTest, FailingGetDeviceInfoWritesNoRecord)
+{
+    Fail(L"GetDeviceInfo@0=0x80070005");
+    ComPtr<IDeviceEnumerator> enumerator;
+    ASSERT_EQ(S_OK, CreateEnumerator(enumerator.Put()));
+    DeviceInfo info{-7, -7, {}};
+    EXPECT_EQ(DENIED, enumerator->GetDeviceInfo(0, &info));
+    EXPECT_EQ(-7, info.kind);
+}
+
+TEST_F(ConfigurationTest, GetDeviceInfoAnsweringFalseStillFillsTheRecord)
+{
+    Fail(L"GetDeviceInfo=1");
+    ComPtr<IDeviceEnumerator> enumerator;
+    ASSERT_EQ(S_OK, CreateEnumerator(enumerator.Put()));
+    DeviceInfo info{};
+    EXPECT_EQ(S_FALSE, enumerator->GetDeviceInfo(0, &info));
+    EXPECT_EQ(CAPTURE_DEVICE_KIND, info.kind) << "a success status still fills the record";
+    EXPECT_EQ(1, info.availability);
+}
+
+TEST_F(ConfigurationTest, FailingCreateDeviceHandsOutNoDevice)
+{
+    Fail(L"CreateDevice=0x80070005");
+    ComPtr<IDeviceEnumerator> enumerator;
+    ASSERT_EQ(S_OK, CreateEnumerator(enumerator.Put()));
+    IUnknown* device = reinterpret_cast<IUnknown*>(this);
+    EXPECT_EQ(DENIED, enumerator->CreateDevice(0, CAPTURE_DEVICE_KIND, &device));
+    EXPECT_EQ(nullptr, device);
+}
+
+TEST_F(ConfigurationTest, CreateDeviceAnsweringFalseStillHandsOutTheDevice)
+{
+    Fail(L"CreateDevice@0=1");
+    ComPtr<IDeviceEnumerator> enumerator;
+    ASSERT_EQ(S_OK, CreateEnumerator(enumerator.Put()));
+    ComPtr<IUnknown> device;
+    EXPECT_EQ(S_FALSE, enumerator->CreateDevice(0, CAPTURE_DEVICE_KIND, device.Put()));
+    EXPECT_TRUE(device) << "a success status still hands out the device";
+}
+
+TEST_F(ConfigurationTest, FailingQueryInterfaceRefusesOnlyTheFrameCapture)
+{
+    Fail(L"QueryInterface=0x80004002");
+    ComPtr<IDeviceEnumerator> enumerator;
+    ASSERT_EQ(S_OK, CreateEnumerator(enumerator.Put()));
+    ComPtr<IUnknown> device;
+    ASSERT_EQ(S_OK, enumerator->CreateDevice(0, CAPTURE_DEVICE_KIND, device.Put()));
+    void* answer = this;
+    EXPECT_EQ(E_NOINTERFACE, device->QueryInterface(IID_IFrameCapture, &answer));
+    EXPECT_EQ(nullptr, answer);
+    ComPtr<IUnknown> identity;
+    EXPECT_EQ(S_OK, device->QueryInterface(IID_IUnknown, identity.PutVoid()));
+}
+
+TEST_F(ConfigurationTest, FailingGetFrameFormatWritesNothingAndFailsOnlyAtItsPosition)
+{
+    Fail(L"GetFrameFormat@0=0x8000FFFF");
+    ComPtr<IFrameCapture> device;
+    ASSERT_EQ(S_OK, CreateFrameCapture(device.Put()));
+    UINT32 size = 7;
+    UINT32 width = 7;
+    UINT32 height = 7;
+    EXPECT_EQ(E_UNEXPECTED, device->GetFrameFormat(&size, &width, &height));
+    EXPECT_EQ(7u, size);
+    EXPECT_EQ(S_OK, device->GetFrameFormat(&size, &width, &height));
+    EXPECT_EQ(16u, size);
+}
+
+TEST_F(ConfigurationTest, GetFrameFormatAnsweringFalseStillWritesTheFormat)
+{
+    Fail(L"GetFrameFormat=1");
+    ComPtr<IFrameCapture> device;
+    ASSERT_EQ(S_OK, CreateFrameCapture(device.Put()));
+    UINT32 size = 7;
+    UINT32 width = 7;
+    UINT32 height = 7;
+    EXPECT_EQ(S_FALSE, device->GetFrameFormat(&size, &width, &height));
+    EXPECT_EQ(16u, size);
+}
+
+TEST_F(ConfigurationTest, GetStartPositionAnsweringFalseWritesNothingAndOnlyAtItsPosition)
+{
+    Fail(L"GetStartPosition@0=1");
+    ComPtr<IFrameCapture> device;
+    ASSERT_EQ(S_OK, CreateFrameCapture(device.Put()));
+    UINT64 start = 7;
+    UINT64 startValue2 = 7;
+    EXPECT_EQ(S_FALSE, device->GetStartPosition(&start, &startValue2));
+    EXPECT_EQ(7u, start);
+    EXPECT_EQ(S_OK, device->GetStartPosition(&start, &startValue2));
+    EXPECT_EQ(1000u, start);
+}
+
+TEST_F(ConfigurationTest, AFrameWhoseReadFailsIsNotConsumedAndFailsAgain)
+{
+    Fail(L"ReadFrame@2=0x80004005");
+    ComPtr<IFrameCapture> device;
+    ASSERT_EQ(S_OK, CreateFrameCapture(device.Put()));
+    UINT32 byteCount = 7;
+    UINT64 number = 7;
+    EXPECT_EQ(S_OK, ReadSmallFrame(device.Get(), &byteCount, &number));
+    EXPECT_EQ(S_OK, ReadSmallFrame(device.Get(), &byteCount, &number));
+    byteCount = 7;
+    number = 7;
+    EXPECT_EQ(E_FAIL, ReadSmallFrame(device.Get(), &byteCount, &number));
+    EXPECT_EQ(E_FAIL, ReadSmallFrame(device.Get(), &byteCount, &number));
+    EXPECT_EQ(7u, byteCount);
+    EXPECT_EQ(7u, number);
+}
+
+TEST_F(ConfigurationTest, TwoRulesApplyTogetherAndReadFrameGivenAnyStatusDeliversNoFrame)
+{
+    Fail(L"ReadFrame@0=2, GetStartPosition=0x80004005");
+    ComPtr<IFrameCapture> device;
+    ASSERT_EQ(S_OK, CreateFrameCapture(device.Put()));
+    UINT32 byteCount = 7;
+    UINT64 number = 7;
+    EXPECT_EQ(2, ReadSmallFrame(device.Get(), &byteCount, &number));
+    EXPECT_EQ(7u, byteCount) << "any status ReadFrame is given delivers no frame";
+    UINT64 start = 7;
+    EXPECT_EQ(E_FAIL, device->GetStartPosition(&start, &number));
 }
 
 TEST_F(ConfigurationTest, AMalformedVariableIsIgnoredAsAWhole)

@@ -14,20 +14,15 @@ Function Export(HMODULE module, const char* name)
 
 DevSimLibrary::DevSimLibrary() : m_module(LoadLibraryW(Path().c_str()))
 {
-    if (m_module == nullptr)
+    if (!m_module)
         return;
-    m_canUnloadNow = Export<ServerFunction>(m_module, "DllCanUnloadNow");
-    m_registerServer = Export<ServerFunction>(m_module, "DllRegisterServer");
-    m_unregisterServer = Export<ServerFunction>(m_module, "DllUnregisterServer");
+    const HMODULE module = m_module.Get();
+    m_canUnloadNow = Export<ServerFunction>(module, "DllCanUnloadNow");
+    m_registerServer = Export<ServerFunction>(module, "DllRegisterServer");
+    m_unregisterServer = Export<ServerFunction>(module, "DllUnregisterServer");
     // Set last: IsLoaded() means that all four exist.
     if (m_canUnloadNow && m_registerServer && m_unregisterServer)
-        m_getClassObject = Export<GetClassObjectFunction>(m_module, "DllGetClassObject");
-}
-
-DevSimLibrary::~DevSimLibrary()
-{
-    if (m_module != nullptr)
-        FreeLibrary(m_module);
+        m_getClassObject = Export<GetClassObjectFunction>(module, "DllGetClassObject");
 }
 
 std::wstring DevSimLibrary::Path()

@@ -1,6 +1,8 @@
 // Loads the built simulated-device DLL and calls its four exports.
 #pragma once
 
+#include "UniqueHandles.h"
+
 #include <windows.h>
 
 #include <string>
@@ -10,13 +12,12 @@ public:
     DevSimLibrary();
     DevSimLibrary(const DevSimLibrary&) = delete;
     DevSimLibrary& operator=(const DevSimLibrary&) = delete;
-    ~DevSimLibrary();
 
     // MORVANE_DEVSIM_DLL from the environment, else the build's own DLL.
     static std::wstring Path();
 
     bool IsLoaded() const { return m_getClassObject != nullptr; }
-    HMODULE Module() const { return m_module; }
+    HMODULE Module() const { return m_module.Get(); }
 
     HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** object) const;
     HRESULT CanUnloadNow() const;
@@ -27,7 +28,7 @@ private:
     using GetClassObjectFunction = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
     using ServerFunction = HRESULT(STDAPICALLTYPE*)();
 
-    HMODULE m_module;
+    UniqueModule m_module;
     GetClassObjectFunction m_getClassObject = nullptr;
     ServerFunction m_canUnloadNow = nullptr;
     ServerFunction m_registerServer = nullptr;

@@ -9,6 +9,8 @@
 
 namespace {
 
+using EnumeratorTest = DevSimTest;
+
 struct Device {
     INT32 kind;
     INT32 availability;
@@ -16,7 +18,7 @@ struct Device {
 
 }  // namespace
 
-TEST_F(DevSimTest, TheDeviceListFollowsDevsimDevices)
+TEST_F(EnumeratorTest, TheDeviceListFollowsDevsimDevices)
 {
     struct Row {
         const wchar_t* devices;  // null: not set
@@ -54,7 +56,7 @@ TEST_F(DevSimTest, TheDeviceListFollowsDevsimDevices)
     }
 }
 
-TEST_F(DevSimTest, TheInformationRecordCarriesNameSerialAndFormatWithinItsBytes)
+TEST_F(EnumeratorTest, TheInformationRecordCarriesNameSerialAndFormatWithinItsBytes)
 {
     SetVariable(L"DEVSIM_DEVICES", L"7:1,19:2");
     SetVariable(L"DEVSIM_WIDTH", L"640");
@@ -86,7 +88,7 @@ TEST_F(DevSimTest, TheInformationRecordCarriesNameSerialAndFormatWithinItsBytes)
         ASSERT_EQ(GUARD, b);
 }
 
-TEST_F(DevSimTest, CreateDeviceMakesOnlyAvailableDevicesOfTheAskedKind)
+TEST_F(EnumeratorTest, CreateDeviceMakesOnlyAvailableDevicesOfTheAskedKind)
 {
     SetVariable(L"DEVSIM_DEVICES", L"7:1,19:0,19:1,19:-1");
     ComPtr<IDeviceEnumerator> enumerator;
@@ -113,14 +115,14 @@ TEST_F(DevSimTest, CreateDeviceMakesOnlyAvailableDevicesOfTheAskedKind)
         ComPtr<IUnknown> held;
         if (rows[i].expected == S_OK) {
             ASSERT_NE(nullptr, device);
-            *held.Put() = device;
+            held.Attach(device);
         } else {
             EXPECT_EQ(nullptr, device);
         }
     }
 }
 
-TEST_F(DevSimTest, TheEnumeratorRefusesNullPointersAndLeavesItsUnusedSlotsUnimplemented)
+TEST_F(EnumeratorTest, TheEnumeratorRefusesNullPointersAndLeavesItsUnusedSlotsUnimplemented)
 {
     ComPtr<IDeviceEnumerator> enumerator;
     ASSERT_EQ(S_OK, CreateEnumerator(enumerator.Put()));

@@ -8,6 +8,8 @@
 
 namespace {
 
+using FrameCaptureTest = DevSimTest;
+
 constexpr UINT32 UNTOUCHED_COUNT = 0xDEADBEEF;
 constexpr UINT64 UNTOUCHED_NUMBER = 0xDEADBEEFDEADBEEFull;
 constexpr BYTE GUARD = 0xEE;
@@ -43,7 +45,7 @@ Read ReadFrame(IFrameCapture* device, std::vector<BYTE>& space)
 
 }  // namespace
 
-TEST_F(DevSimTest, TheDefaultDeviceDeliversNumberedPatternFramesOfFullSize)
+TEST_F(FrameCaptureTest, TheDefaultDeviceDeliversNumberedPatternFramesOfFullSize)
 {
     ComPtr<IFrameCapture> device;
     ASSERT_EQ(S_OK, CreateFrameCapture(device.Put()));
@@ -70,7 +72,7 @@ TEST_F(DevSimTest, TheDefaultDeviceDeliversNumberedPatternFramesOfFullSize)
     }
 }
 
-TEST_F(DevSimTest, SizeAndStartNumberComeFromTheEnvironmentAndNumbersWrap)
+TEST_F(FrameCaptureTest, SizeAndStartNumberComeFromTheEnvironmentAndNumbersWrap)
 {
     SetVariable(L"DEVSIM_WIDTH", L"5");
     SetVariable(L"DEVSIM_HEIGHT", L"3");
@@ -99,7 +101,7 @@ TEST_F(DevSimTest, SizeAndStartNumberComeFromTheEnvironmentAndNumbersWrap)
     }
 }
 
-TEST_F(DevSimTest, ByteCountsAreReportedAsConfiguredButNoWriteGoesPastTheBuffer)
+TEST_F(FrameCaptureTest, ByteCountsAreReportedAsConfiguredButNoWriteGoesPastTheBuffer)
 {
     SetVariable(L"DEVSIM_WIDTH", L"8");
     SetVariable(L"DEVSIM_HEIGHT", L"4");
@@ -125,7 +127,7 @@ TEST_F(DevSimTest, ByteCountsAreReportedAsConfiguredButNoWriteGoesPastTheBuffer)
     }
 }
 
-TEST_F(DevSimTest, TooSmallABufferIsRefusedWithoutAWriteAndTheFrameWaits)
+TEST_F(FrameCaptureTest, TooSmallABufferIsRefusedWithoutAWriteAndTheFrameWaits)
 {
     SetVariable(L"DEVSIM_WIDTH", L"8");
     SetVariable(L"DEVSIM_HEIGHT", L"4");
@@ -140,7 +142,7 @@ TEST_F(DevSimTest, TooSmallABufferIsRefusedWithoutAWriteAndTheFrameWaits)
     EXPECT_EQ(1000u, ReadInto(device.Get(), space, 32).number);
 }
 
-TEST_F(DevSimTest, EveryCallRefusesANullPointerThatItWouldWriteThrough)
+TEST_F(FrameCaptureTest, EveryCallRefusesANullPointerThatItWouldWriteThrough)
 {
     ComPtr<IFrameCapture> device;
     ASSERT_EQ(S_OK, CreateFrameCapture(device.Put()));
@@ -165,7 +167,7 @@ TEST_F(DevSimTest, EveryCallRefusesANullPointerThatItWouldWriteThrough)
     EXPECT_EQ(1000u, number);
 }
 
-TEST_F(DevSimTest, AFrameThatIsNotReadyAnswersSFalseAndWritesNothingUntilItIs)
+TEST_F(FrameCaptureTest, AFrameThatIsNotReadyAnswersSFalseAndWritesNothingUntilItIs)
 {
     SetVariable(L"DEVSIM_WIDTH", L"4");
     SetVariable(L"DEVSIM_HEIGHT", L"2");
@@ -190,7 +192,7 @@ TEST_F(DevSimTest, AFrameThatIsNotReadyAnswersSFalseAndWritesNothingUntilItIs)
     }
 }
 
-TEST_F(DevSimTest, TheSkippedFrameAndThoseAfterItCarryNumbersOneHigher)
+TEST_F(FrameCaptureTest, TheSkippedFrameAndThoseAfterItCarryNumbersOneHigher)
 {
     SetVariable(L"DEVSIM_WIDTH", L"4");
     SetVariable(L"DEVSIM_HEIGHT", L"2");
@@ -206,7 +208,7 @@ TEST_F(DevSimTest, TheSkippedFrameAndThoseAfterItCarryNumbersOneHigher)
     }
 }
 
-TEST_F(DevSimTest, AStartThatIsNeverReadyAnswersSFalseEveryTime)
+TEST_F(FrameCaptureTest, AStartThatIsNeverReadyAnswersSFalseEveryTime)
 {
     for (const wchar_t* flag : {L"1", L"0"}) {
         SCOPED_TRACE(Narrow(flag));
@@ -223,7 +225,7 @@ TEST_F(DevSimTest, AStartThatIsNeverReadyAnswersSFalseEveryTime)
     }
 }
 
-TEST_F(DevSimTest, AFrameDelayHoldsEachFrameBackUntilItsTimeHasCome)
+TEST_F(FrameCaptureTest, AFrameDelayHoldsEachFrameBackUntilItsTimeHasCome)
 {
     SetVariable(L"DEVSIM_WIDTH", L"4");
     SetVariable(L"DEVSIM_HEIGHT", L"2");

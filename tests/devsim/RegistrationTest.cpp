@@ -1,9 +1,13 @@
 // DllRegisterServer and DllUnregisterServer, against a private copy of the machine's registry.
 #include "DevSimTest.h"
 
+#include "UniqueHandles.h"
+
 #include <optional>
 
 namespace {
+
+using RegistrationTest = DevSimTest;
 
 constexpr const wchar_t* CLASS_KEY =
     L"Software\\Classes\\CLSID\\{2934125D-8DB2-483F-BCFC-0FEE30F2E533}";
@@ -18,11 +22,12 @@ public:
     PrivateMachineKey()
     {
         RegDeleteTreeW(HKEY_CURRENT_USER, PRIVATE_ROOT);
+        HKEY key = nullptr;
         if (RegCreateKeyExW(HKEY_CURRENT_USER, PRIVATE_ROOT, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                KEY_ALL_ACCESS, nullptr, &m_key, nullptr) != ERROR_SUCCESS)
-            m_key = nullptr;
-        else
-            m_overridden = RegOverridePredefKey(HKEY_LOCAL_MACHINE, m_key) == ERROR_SUCCESS;
+                KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+            return;
+        m_key.Reset(key);
+        m_overridden = RegOverridePredefKey(HKEY_LOCAL_MACHINE, m_key.Get()) == ERROR_SUCCESS;
     }
     PrivateMachineKey(const PrivateMachineKey&) = delete;
     PrivateMachineKey& operator=(const PrivateMachineKey&) = delete;
@@ -30,25 +35,21 @@ public:
     {
         if (m_overridden)
             RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
-        if (m_key != nullptr)
-            RegCloseKey(m_key);
+        m_key.Reset();  // closed before the tree that holds it goes
         RegDeleteTreeW(HKEY_CURRENT_USER, PRIVATE_ROOT);
     }
 
     bool IsActive() const { return m_overridden; }
 
 private:
-    HKEY m_key = nullptr;
+    UniqueRegKey m_key;
     bool m_overridden = false;
 };
 
 bool KeyExists(const wchar_t* path)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
+    UniqueRegKey key;
+    return RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, key.Put()) == ERROR_SUCCESS;
 }
 
 std::optional<std::wstring> ReadText(const wchar_t* path, const wchar_t* name)
@@ -70,7 +71,7 @@ std::wstring ModulePath(HMODULE module)
 
 }  // namespace
 
-TEST_F(DevSimTest, RegistrationWritesTheInprocServerAndUnregistrationLeavesNoKey)
+TEST_F(RegistrationTest, RegistrationWritesTheInprocServerAndUnregistrationLeavesNoKey)
 {
     PrivateMachineKey machine;
     ASSERT_TRUE(machine.IsActive());
@@ -88,7 +89,7 @@ TEST_F(DevSimTest, RegistrationWritesTheInprocServerAndUnregistrationLeavesNoKey
     EXPECT_EQ(S_OK, m_library.UnregisterServer()) << "nothing left to remove is no failure";
 }
 
-TEST_F(DevSimTest, UnregistrationKeepsAKeyThatStillHoldsAnotherProgramsValue)
+TEST_F(RegistrationTest, UnregistrationKeepsAKeyThatStillHoldsAnotherProgramsValue)
 {
     PrivateMachineKey machine;
     ASSERT_TRUE(machine.IsActive());

@@ -1,3 +1,4 @@
+// Wires the scripted server's objects together and checks that every reference came back.
 #include "FakeCaptureServer.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The scripted device object: it answers for IUnknown and hands out its IFrameCapture.
 #include "FakeDevice.h"
 
 FakeDevice::FakeDevice(

@@ -1,3 +1,4 @@
+// The scripted enumerator: device count, records and device creation as the script says.
 #include "FakeEnumerator.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The scripted class object, which hands COM the enumerator or the script's failure.
 #include "FakeEnumeratorFactory.h"
 
 FakeEnumeratorFactory::FakeEnumeratorFactory(const DeviceScript& script, IDeviceEnumerator& enumerator)

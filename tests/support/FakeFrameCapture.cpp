@@ -1,3 +1,4 @@
+// The scripted IFrameCapture: format, start position and frames, with their not-ready answers.
 #include "FakeFrameCapture.h"
 
 #include <algorithm>

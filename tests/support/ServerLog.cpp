@@ -1,3 +1,4 @@
+// The scripted server's log of calls, and its trace in the compact form the tests compare.
 #include "ServerLog.h"
 
 #include "CaptureDevice.h"

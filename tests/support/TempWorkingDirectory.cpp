@@ -1,4 +1,7 @@
+// A scratch working directory: made unique, entered, and removed with its files.
 #include "TempWorkingDirectory.h"
+
+#include "UniqueHandles.h"
 
 #include <algorithm>
 
@@ -52,14 +55,13 @@ std::vector<std::wstring> TempWorkingDirectory::Files(const wchar_t* pattern) co
 {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((m_path + L"\\" + pattern).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    const UniqueFindHandle search(FindFirstFileW((m_path + L"\\" + pattern).c_str(), &found));
+    if (!search)
         return names;
     do {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
             names.push_back(found.cFileName);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.Get(), &found));
     std::sort(names.begin(), names.end());
     return names;
 }

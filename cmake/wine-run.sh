@@ -13,7 +13,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 settings=${MORVANE_WINE_SETTINGS-$here/test-prefix.reg}
 
 case "${MORVANE_WINE_ARCH:-64}" in
-  64) inside=() loader=/usr/lib/wine/wine64 server=/usr/lib/wine/wineserver ;;
+  64) inside=() loader=${MORVANE_WINE64_LOADER:-/usr/lib/wine/wine64}
+      server=${MORVANE_WINESERVER:-/usr/lib/wine/wineserver} ;;
   32) inside=("$here/wine32/enter.sh") loader=/usr/lib/wine/wine server=/usr/lib/wine/wineserver32
       # The prefix, the programs and the settings must be visible inside the root.
       export MORVANE_WINE32_BINDS="$(dirname "$WINEPREFIX"):$here${MORVANE_WINE32_BINDS:+:$MORVANE_WINE32_BINDS}" ;;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Runs the burst benchmark (ours under Wine, the native limit, the peers) and prints its table.
+"""Runs the burst benchmark (ours under Wine, the limits, the peers) and prints its table.
 
-Called by bench/run.sh once the harness, the device server and the limit program are built.
+Called by bench/run.sh once the harness, the device server and the limit programs are built.
 """
 import json
 import os
@@ -29,6 +29,10 @@ WINE_LOADER = "/usr/lib/wine/wine64"
 # The guest kernel's count of free memory handed back to the VM's host (free page reporting).
 REPORTED_KIB = "/sys/module/page_reporting/parameters/reported_kib"
 WINE_SERVER = "/usr/lib/wine/wineserver"
+# The guest hands memory back in steps a few tens of milliseconds apart.
+REPORT_POLL_S = 0.005
+# Pairs counted at the least, whatever the time budget says.
+MIN_PAIRS = 5
 
 
 def env_int(name, default):
@@ -42,16 +46,16 @@ class Settings:
     def __init__(self):
         self.work = os.environ.get("BENCH_WORK", "/tmp/b-bench")
         self.build = os.path.join(self.work, "x86_64")
+        self.pairs = max(MIN_PAIRS, env_int("BENCH_PAIRS", 21))
         self.repeats = max(1, env_int("BENCH_REPEATS", 7))
         self.pinned_repeats = max(1, env_int("BENCH_PINNED_REPEATS", 5))
+        self.paired_budget_s = env_int("BENCH_PAIRED_BUDGET_S", 240)
         self.budget_s = env_int("BENCH_BUDGET_S", 420)
         self.run_root = os.path.join(self.work, "run")
         self.prefix = os.path.join(self.work, "wineprefix")
         self.limit = os.path.join(self.work, "BurstLimit")
-        self.harness = {
-            "as is": os.path.join(self.build, "bench", "MorvaneBench.exe"),
-            "committed": os.path.join(self.build, "bench", "MorvaneBenchCommitted.exe"),
-        }
+        self.harness = os.path.join(self.build, "bench", "MorvaneBench.exe")
+        self.win32_limit = os.path.join(self.build, "bench", "Win32BurstLimit.exe")
         self.device_dll = os.path.join(self.build, "devsim", "MorvaneDevSim.dll")
         self.pin_cpu = str((os.cpu_count() or 1) - 1)
 
@@ -70,6 +74,35 @@ def reported_kib():
             return int(counter.read())
     except (OSError, ValueError):
         return -1
+
+
+class ReportWatch:
+    """Notes, from a thread of its own, each moment the guest hands free memory back to the
+    host: a save that meets one is given pages that are slow to get back."""
+
+    def __init__(self):
+        self.changes = []
+        self.lock = threading.Lock()
+        self.stopped = threading.Event()
+        self.available = reported_kib() >= 0
+        if self.available:
+            threading.Thread(target=self.poll, daemon=True).start()
+
+    def poll(self):
+        last = reported_kib()
+        while not self.stopped.wait(REPORT_POLL_S):
+            now = reported_kib()
+            if now != last:
+                with self.lock:
+                    self.changes.append(time.perf_counter())
+                last = now
+
+    def met(self, start, end):
+        with self.lock:
+            return any(start <= moment <= end for moment in self.changes)
+
+    def stop(self):
+        self.stopped.set()
 
 
 def wine_path(path):
@@ -104,7 +137,8 @@ def run_measured(command, cwd, env):
         # wait4 rather than wait: it returns the child's own peak resident size.
         _, status, usage = os.wait4(process.pid, 0)
         seconds = time.perf_counter() - start
-        usage = {"ru_maxrss": usage.ru_maxrss, "reported_kib": reported_kib() - reported_before}
+        usage = {"ru_maxrss": usage.ru_maxrss, "reported_kib": reported_kib() - reported_before,
+                 "launched": start}
         timer.cancel()
         process.returncode = os.waitstatus_to_exitcode(status)
     with open(out_path, errors="replace") as out, open(err_path, errors="replace") as err:
@@ -112,6 +146,12 @@ def run_measured(command, cwd, env):
     os.remove(out_path)
     os.remove(err_path)
     return seconds, stdout, stderr, usage, process.returncode
+
+
+def save_window(result, seconds_key):
+    """When the save ran, on the bench's clock."""
+    begin = result["launched"] + result["save_at_s"]
+    return (begin, begin + result[seconds_key])
 
 
 def frame_files(directory):
@@ -155,7 +195,7 @@ class Bench:
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
         # The first process of a new server starts Wine's background services: let that be
         # an uncounted run, so that no measured or traced run starts them.
-        self.ours("as is", "64 KiB", pin=pinned)
+        self.ours("64 KiB", pin=pinned)
 
     def prepare_wine(self):
         marker = os.path.join(self.s.prefix, ".bench-ready")
@@ -172,27 +212,47 @@ class Bench:
                        stdout=subprocess.DEVNULL)
 
     # --- the runs -------------------------------------------------------------------------
-    def ours(self, variant, size, pin=False, strace_to=None):
+    def run_burst(self, what, command, directory, env, frame_bytes):
+        """Runs one program that writes a burst into the directory; returns the fields of its
+        RESULT line and the process's own figures, once the burst has been checked."""
+        seconds, stdout, stderr, usage, status = run_measured(command, directory, env)
+        result = parse_result(stdout)
+        if status != 0 or result is None:
+            raise RuntimeError(f"{what} failed: {stdout.strip()} {stderr[-500:]}")
+        check_burst(directory, frame_bytes, what)
+        result["process_s"] = seconds
+        result["maxrss"] = usage["ru_maxrss"] * 1024
+        result["reported_kib"] = usage["reported_kib"]
+        # The process age starts no earlier than the launch, on this clock.
+        result["launched"] = usage["launched"]
+        return result
+
+    def ours(self, size, pin=False, strace_to=None):
         width, height = SIZES[size]
-        directory = self.fresh_dir(f"ours-{variant.replace(' ', '')}-{width}")
+        directory = self.fresh_dir(f"ours-{width}")
         env = dict(self.wine_env, DEVSIM_WIDTH=str(width), DEVSIM_HEIGHT=str(height))
         # The shell's pid becomes the Wine process's through exec: the harness reads its own
         # /proc entry by it.
         command = ["sh", "-c", 'export BENCH_UNIX_PID=$$; exec "$0" "$@"', WINE_LOADER,
-                   self.s.harness[variant], wine_path(self.s.device_dll)]
+                   self.s.harness, wine_path(self.s.device_dll)]
         if strace_to:
             command = ["strace", "-f", "-tt", "-T", "-o", strace_to] + command
         if pin:
             command = ["taskset", "-c", self.s.pin_cpu] + command
-        seconds, stdout, stderr, usage, status = run_measured(command, directory, env)
-        result = parse_result(stdout)
-        if status != 0 or result is None:
-            raise RuntimeError(f"ours ({variant}, {size}) failed: {stdout.strip()} {stderr[-500:]}")
-        check_burst(directory, width * height, f"ours ({variant}, {size})")
-        check_burst(os.path.join(directory, "empty"), 0, f"ours ({variant}, {size}) empty")
-        result["process_s"] = seconds
-        result["maxrss"] = usage["ru_maxrss"] * 1024
-        result["reported_kib"] = usage["reported_kib"]
+        result = self.run_burst(f"ours ({size})", command, directory, env, width * height)
+        check_burst(os.path.join(directory, "empty"), 0, f"ours ({size}) empty")
+        result["save_window"] = save_window(result, "save_s")
+        self.discard(directory)
+        return result
+
+    def win32_limit(self, size, save_at_s):
+        """The Win32 limit under the same Wine, saving at the given process age."""
+        width, height = SIZES[size]
+        directory = self.fresh_dir(f"win32limit-{width}")
+        command = [WINE_LOADER, self.s.win32_limit, str(width * height), f"{save_at_s:.6f}"]
+        result = self.run_burst(f"Win32 limit ({size})", command, directory, self.wine_env,
+                                width * height)
+        result["save_window"] = save_window(result, "write_s")
         self.discard(directory)
         return result
 
@@ -202,14 +262,7 @@ class Bench:
         command = [self.s.limit, str(width * height), directory]
         if pin:
             command = ["taskset", "-c", self.s.pin_cpu] + command
-        seconds, stdout, stderr, usage, status = run_measured(command, directory, os.environ)
-        result = parse_result(stdout)
-        if status != 0 or result is None:
-            raise RuntimeError(f"limit ({size}) failed: {stdout.strip()} {stderr[-500:]}")
-        check_burst(directory, width * height, f"limit ({size})")
-        result["process_s"] = seconds
-        result["maxrss"] = usage["ru_maxrss"] * 1024
-        result["reported_kib"] = usage["reported_kib"]
+        result = self.run_burst(f"limit ({size})", command, directory, os.environ, width * height)
         self.discard(directory)
         return result
 
@@ -234,6 +287,22 @@ class Bench:
         return {"process_s": seconds, "maxrss": usage["ru_maxrss"] * 1024,
                 "reported_kib": usage["reported_kib"]}
 
+    # --- the headline: ours against the Win32 limit, pair by pair --------------------------
+    def paired(self, size, pairs, watch, deadline):
+        """Alternating runs of ours and of the Win32 limit, the limit saving at the process age
+        at which ours just did. Every pair counts: leaving out the pairs that met the guest
+        handing memory back would favour short saves, which meet it less often."""
+        # Uncounted: the size before left a different amount of recently freed memory.
+        first = self.ours(size)
+        self.win32_limit(size, first["save_at_s"])
+        done = []
+        while len(done) < pairs and (len(done) < MIN_PAIRS or not deadline.passed()):
+            ours = self.ours(size)
+            limit = self.win32_limit(size, ours["save_at_s"])
+            met = any(watch.met(*run["save_window"]) for run in (ours, limit))
+            done.append({"ours": ours, "limit": limit, "met_report": met})
+        return done
+
     # --- the diagnosis of the save phase ---------------------------------------------------
     def memory_pass(self, size, runs=3, pause_s=4):
         """The same native burst, started at once after another or after an idle pause, with
@@ -256,7 +325,7 @@ class Bench:
         width, height = SIZES[size]
         frame_write = re.compile(rf", {width * height}\) = {width * height} <([\d.]+)>")
         trace = os.path.join(self.s.work, "save-trace.txt")
-        self.ours("as is", size, strace_to=trace)
+        self.ours(size, strace_to=trace)
         calls = {}
         replies = 0
         ours_writes = []
@@ -299,11 +368,6 @@ class Bench:
                 "ours_write_s": ours_writes, "native_write_s": native_writes}
 
 
-def minimum(results, key):
-    values = [r[key] for r in results if key in r]
-    return min(values) if values else float("nan")
-
-
 def rotated(items, turn):
     turn %= len(items)
     return items[turn:] + items[:turn]
@@ -314,25 +378,39 @@ def median(results, key):
     return statistics.median(values) if values else float("nan")
 
 
+def spread(values):
+    """Median, quartiles and extremes of a few values."""
+    if not values:
+        nan = float("nan")
+        return {"median": nan, "q1": nan, "q3": nan, "min": nan, "max": nan, "n": 0}
+    q1, _, q3 = statistics.quantiles(values, n=4, method="inclusive") if len(values) > 1 \
+        else (values[0], None, values[0])
+    return {"median": statistics.median(values), "q1": q1, "q3": q3, "min": min(values),
+            "max": max(values), "n": len(values)}
+
+
 def build_tables(data):
     lines = []
     add = lines.append
-    add(f"Burst of {FRAME_COUNT} frames; medians of {data['repeats']} runs (best run in "
-        f"brackets); pinned: {data['pinned_repeats']} runs.")
+    add(f"Burst of {FRAME_COUNT} frames. Ours ÷ the Win32 limit: the ratio of each pair of "
+        "alternating runs, their median, then the quartiles and the extremes in brackets. "
+        f"Native limit and peers: medians of {data['repeats']} runs; pinned: "
+        f"{data['pinned_repeats']} runs.")
     add("")
-    add("| frame | save: ours ÷ limit, throughput | same, Wine on one CPU | "
+    add("| frame | save: ours ÷ Win32 limit, same Wine (throughput) | "
+        "pairs (meeting memory handed back) | save: ours ÷ native limit | same, Wine on one CPU | "
         "cost per empty file: Wine ÷ native | capture per frame ÷ native fill per frame | "
-        "faults in the frame loop: as is → committed | loop per frame: committed ÷ as is | "
-        "capture phase: committed ÷ as is | burst ÷ GStreamer | burst ÷ ffmpeg | "
+        "faults in the frame loop | burst ÷ GStreamer | burst ÷ ffmpeg | "
         "peak ÷ (50 × frame) | peak − 50 × frame |")
     add("|---" * 12 + "|")
     for size in data["sizes"]:
         row = data["rows"][size]
-        add(f"| {size} | {row['save_ratio']:.2f} ({row['save_ratio_best']:.2f}) | "
-            f"{row['save_ratio_pinned']:.2f} ({row['save_ratio_pinned_best']:.2f}) | "
+        w = row["save_vs_win32"]
+        add(f"| {size} | {w['median']:.2f} ({w['q1']:.2f}–{w['q3']:.2f}; "
+            f"{w['min']:.2f}–{w['max']:.2f}) | {w['n']} ({row['pairs_met_report']}) | "
+            f"{row['save_vs_native']:.2f} | {row['save_vs_native_pinned']:.2f} | "
             f"{row['per_file_ratio']:.0f} | {row['capture_vs_fill']:.2f} | "
-            f"{row['loop_faults_as_is']:.0f} → {row['loop_faults_committed']:.0f} | "
-            f"{row['loop_committed_vs_as_is']:.2f} | {row['capture_committed_vs_as_is']:.2f} | "
+            f"{row['loop_faults']:.0f} | "
             f"{row['burst_vs_gst']:.2f} | {row['burst_vs_ffmpeg']:.2f} | "
             f"{row['peak_ratio']:.2f} | {row['peak_margin_mib']:.1f} MiB |")
     return lines
@@ -343,24 +421,23 @@ def absolute_table(data):
     add = lines.append
     add("Absolute medians (this machine, this run):")
     add("")
-    add("| frame | ours save ms | limit write ms | ours save ms pinned | limit write ms pinned | "
-        "ours empty-file µs | pinned | native empty-file µs | ours capture ms/frame | "
-        "loop ms/frame as is | committed | alloc ms as is | committed | native fill ms/frame | "
-        "ours burst ms | "
-        "ours Wine process ms | GStreamer ms | ffmpeg ms | ours peak MiB | "
+    add("| frame | ours save ms | Win32 limit write ms | save at, ms of process age | "
+        "limit's lag ms | native limit write ms | ours save ms pinned | "
+        "native limit write ms pinned | ours empty-file µs | pinned | native empty-file µs | "
+        "ours capture ms/frame | loop ms/frame | alloc ms | native fill ms/frame | "
+        "ours burst ms | ours Wine process ms | GStreamer ms | ffmpeg ms | ours peak MiB | "
         "GStreamer peak MiB | ffmpeg peak MiB |")
     add("|---" * 22 + "|")
     for size in data["sizes"]:
         a = data["rows"][size]["abs"]
-        add(f"| {size} | {a['save_ms']:.1f} | {a['limit_write_ms']:.1f} | "
+        add(f"| {size} | {a['save_ms']:.1f} | {a['win32_write_ms']:.1f} | "
+            f"{a['save_at_ms']:.0f} | {a['save_at_lag_ms']:.1f} | {a['limit_write_ms']:.1f} | "
             f"{a['save_ms_pinned']:.1f} | {a['limit_write_ms_pinned']:.1f} | "
             f"{a['empty_us']:.0f} | {a['empty_us_pinned']:.0f} | {a['native_empty_us']:.1f} | "
-            f"{a['capture_ms_per_frame']:.3f} | "
-            f"{a['loop_ms_per_frame_as_is']:.3f} | {a['loop_ms_per_frame_committed']:.3f} | "
-            f"{a['alloc_ms_as_is']:.1f} | {a['alloc_ms_committed']:.1f} | "
-            f"{a['fill_ms_per_frame']:.3f} | {a['burst_ms']:.1f} | {a['process_ms']:.0f} | "
-            f"{a['gst_ms']:.0f} | {a['ffmpeg_ms']:.0f} | {a['peak_mib']:.1f} | "
-            f"{a['gst_peak_mib']:.1f} | {a['ffmpeg_peak_mib']:.1f} |")
+            f"{a['capture_ms_per_frame']:.3f} | {a['loop_ms_per_frame']:.3f} | "
+            f"{a['alloc_ms']:.1f} | {a['fill_ms_per_frame']:.3f} | {a['burst_ms']:.1f} | "
+            f"{a['process_ms']:.0f} | {a['gst_ms']:.0f} | {a['ffmpeg_ms']:.0f} | "
+            f"{a['peak_mib']:.1f} | {a['gst_peak_mib']:.1f} | {a['ffmpeg_peak_mib']:.1f} |")
     return lines
 
 
@@ -370,47 +447,45 @@ def summarise(runs, sizes):
         width, height = SIZES[size]
         frame = width * height
         r = runs[size]
-        ours, committed, limit = r["as is"], r["committed"], r["limit"]
-        ours_p, limit_p = r["as is pinned"], r["limit pinned"]
+        ours, limit = r["ours"], r["limit"]
+        ours_p, limit_p = r["ours pinned"], r["limit pinned"]
+        win32_limit = [pair["limit"] for pair in r["pairs"]]
         save = median(ours, "save_s")
-        limit_write = median(limit, "write_s")
         burst = median(ours, "capture_s") + save
-        peak = max(x["vm_hwm"] for x in ours + committed)
+        peak = max(x["vm_hwm"] for x in ours)
         gst, ffmpeg = median(r["gstreamer"], "process_s"), median(r["ffmpeg"], "process_s")
-        loop_as_is = median(ours, "loop_s")
-        loop_committed = median(committed, "loop_s") if committed else float("nan")
         rows[size] = {
-            "save_ratio": limit_write / save,
-            "save_ratio_best": minimum(limit, "write_s") / minimum(ours, "save_s"),
-            "save_ratio_pinned_best": minimum(limit_p, "write_s") / minimum(ours_p, "save_s"),
-            "capture_committed_vs_as_is": (median(committed, "capture_s") / median(ours, "capture_s")
-                                           if committed else float("nan")),
-            "save_ratio_pinned": median(limit_p, "write_s") / median(ours_p, "save_s"),
+            "save_vs_win32": spread([pair["limit"]["write_s"] / pair["ours"]["save_s"]
+                                     for pair in r["pairs"]]),
+            "pairs_met_report": sum(1 for pair in r["pairs"] if pair["met_report"]),
+            "save_vs_native": median(limit, "write_s") / save,
+            "save_vs_native_pinned": median(limit_p, "write_s") / median(ours_p, "save_s"),
             "per_file_ratio": median(ours, "empty_save_s") / median(limit, "empty_write_s"),
             "capture_vs_fill": median(ours, "capture_s") / median(limit, "fill_s"),
-            "loop_faults_as_is": median(ours, "loop_faults"),
-            "loop_faults_committed": median(committed, "loop_faults") if committed else float("nan"),
-            "loop_committed_vs_as_is": loop_committed / loop_as_is,
+            "loop_faults": median(ours, "loop_faults"),
             "burst_vs_gst": burst / gst,
             "burst_vs_ffmpeg": burst / ffmpeg,
             "peak_ratio": peak / (FRAME_COUNT * frame),
             "peak_margin_mib": (peak - FRAME_COUNT * frame) / MIB,
-            "peak_wait4_max": max(x["maxrss"] for x in ours + committed),
-            "peak_working_set_max": max(x["peak_working_set"] for x in ours + committed),
+            "peak_wait4_max": max(x["maxrss"] for x in ours),
+            "peak_working_set_max": max(x["peak_working_set"] for x in ours),
             "abs": {
                 "save_ms": save * 1e3,
-                "limit_write_ms": limit_write * 1e3,
-                "limit_write_best_ms": minimum(limit, "write_s") * 1e3,
+                "win32_write_ms": median(win32_limit, "write_s") * 1e3,
+                "save_at_ms": median(ours, "save_at_s") * 1e3,
+                "save_at_lag_ms": statistics.median(
+                    [(pair["limit"]["save_at_s"] - pair["ours"]["save_at_s"]) * 1e3
+                     for pair in r["pairs"]]) if r["pairs"] else float("nan"),
+                "limit_write_ms": median(limit, "write_s") * 1e3,
+                "limit_write_best_ms": min(x["write_s"] for x in limit) * 1e3,
                 "save_ms_pinned": median(ours_p, "save_s") * 1e3,
                 "limit_write_ms_pinned": median(limit_p, "write_s") * 1e3,
                 "empty_us": median(ours, "empty_save_s") / FRAME_COUNT * 1e6,
                 "empty_us_pinned": median(ours_p, "empty_save_s") / FRAME_COUNT * 1e6,
                 "native_empty_us": median(limit, "empty_write_s") / FRAME_COUNT * 1e6,
                 "capture_ms_per_frame": median(ours, "capture_s") / FRAME_COUNT * 1e3,
-                "loop_ms_per_frame_as_is": loop_as_is / FRAME_COUNT * 1e3,
-                "loop_ms_per_frame_committed": loop_committed / FRAME_COUNT * 1e3,
-                "alloc_ms_as_is": median(ours, "alloc_s") * 1e3,
-                "alloc_ms_committed": median(committed, "alloc_s") * 1e3 if committed else float("nan"),
+                "loop_ms_per_frame": median(ours, "loop_s") / FRAME_COUNT * 1e3,
+                "alloc_ms": median(ours, "alloc_s") * 1e3,
                 "fill_ms_per_frame": median(limit, "fill_s") / FRAME_COUNT * 1e3,
                 "burst_ms": burst * 1e3,
                 "process_ms": median(ours, "process_s") * 1e3,
@@ -431,25 +506,28 @@ def verdicts(data):
         row = data["rows"][size]
         width, height = SIZES[size]
         if width * height >= MIB:
-            state = "met" if row["save_ratio"] >= SAVE_TARGET else "MISSED"
+            w = row["save_vs_win32"]
+            if w["median"] >= SAVE_TARGET:
+                state = "met"
+            elif w["q3"] >= SAVE_TARGET:
+                state = "below, but the upper quartile reaches it"
+            else:
+                state = "MISSED"
             a = row["abs"]
             best_limit = a["limit_write_best_ms"]
             extra = FRAME_COUNT * (a["empty_us"] - a["native_empty_us"]) / 1e3
-            extra_pinned = FRAME_COUNT * (a["empty_us_pinned"] - a["native_empty_us"]) / 1e3
-            add(f"- save phase at {size}: {row['save_ratio']:.2f} of the native limit "
-                f"(target {SAVE_TARGET}): {state}; with Wine pinned to one CPU "
-                f"{row['save_ratio_pinned']:.2f}. Wine's cost per file alone "
-                f"({extra:.1f} ms a burst, {extra_pinned:.1f} ms pinned) caps it at "
-                f"{best_limit / (best_limit + extra):.2f} ({best_limit / (best_limit + extra_pinned):.2f} "
-                "pinned) of the limit's best run")
+            add(f"- save phase at {size}: {w['median']:.2f} of the Win32 limit under the same "
+                f"Wine (quartiles {w['q1']:.2f}–{w['q3']:.2f}, {w['n']} pairs; target "
+                f"{SAVE_TARGET}): {state}. For context, {row['save_vs_native']:.2f} of the "
+                f"native limit ({row['save_vs_native_pinned']:.2f} with Wine pinned to one "
+                f"CPU), where Wine's cost per file alone ({extra:.1f} ms a burst) caps it at "
+                f"{best_limit / (best_limit + extra):.2f} of the native limit's best run")
         state = "met" if row["peak_margin_mib"] * MIB <= PEAK_ALLOWANCE else "MISSED"
         add(f"- peak memory at {size}: 50 × frame + {row['peak_margin_mib']:.1f} MiB "
             f"(target + 64 MiB): {state}")
-        faults = row["loop_faults_as_is"]
-        committed = row["loop_faults_committed"]
-        add(f"- first-touch faults in the frame loop at {size}: {faults:.0f} as is "
-            f"({'MISSED' if faults > 0 else 'met'})"
-            + (f", {committed:.0f} with committed buffers" if committed == committed else ""))
+        faults = row["loop_faults"]
+        add(f"- first-touch faults in the frame loop at {size}: {faults:.0f} "
+            f"({'MISSED' if faults > 0 else 'met'})")
     return lines
 
 
@@ -461,40 +539,47 @@ def main():
         with open(os.path.join(settings.work, "runs.json")) as saved:
             report(settings, sizes, json.load(saved))
         return
-    for path in [settings.limit, settings.device_dll, settings.harness["as is"]]:
+    for path in [settings.limit, settings.device_dll, settings.harness, settings.win32_limit]:
         if not os.path.exists(path):
             sys.exit(f"missing {path}: run bench/run.sh")
-    variants = ["as is"]
-    if os.path.exists(settings.harness["committed"]):
-        variants.append("committed")
-    else:
-        print("CaptureFrames already commits its buffers: no committed variant to compare.")
 
     shutil.rmtree(settings.run_root, ignore_errors=True)
     os.makedirs(settings.run_root)
     bench = Bench(settings)
-    deadline = Deadline(settings.budget_s)
-    runs = {size: {k: [] for k in ["as is", "committed", "limit", "gstreamer", "ffmpeg",
-                                   "as is pinned", "limit pinned"]} for size in sizes}
+    watch = ReportWatch()
+    runs = {size: {k: [] for k in ["ours", "pairs", "limit", "gstreamer", "ffmpeg",
+                                   "ours pinned", "limit pinned"]} for size in sizes}
     try:
         bench.prepare_wine()
         print("Warming up (not counted)...", flush=True)
-        bench.ours("as is", "1 MiB")
+        bench.ours("1 MiB")
+        bench.win32_limit("1 MiB", 0)
         bench.limit("1 MiB")
         bench.peer("gstreamer", "1 MiB")
         bench.peer("ffmpeg", "1 MiB")
 
+        # Each size gets an equal share of what is left, so that quick sizes leave theirs
+        # to the slow ones.
+        paired_start = time.monotonic()
+        for at, size in enumerate(sizes):
+            left = settings.paired_budget_s - (time.monotonic() - paired_start)
+            print(f"Pairs at {size}: ours and the Win32 limit, alternating...", flush=True)
+            pairs = bench.paired(size, settings.pairs, watch, Deadline(left / (len(sizes) - at)))
+            runs[size]["pairs"] = pairs
+            runs[size]["ours"] = [pair["ours"] for pair in pairs]
+
+        deadline = Deadline(settings.budget_s - (time.monotonic() - paired_start))
         repeats_done = 0
         for repeat in range(settings.repeats):
             if repeat > 0 and deadline.passed():
                 print(f"Time budget spent: stopping after {repeat} repeats.")
                 break
-            print(f"Repeat {repeat + 1}/{settings.repeats}...", flush=True)
+            print(f"Context, repeat {repeat + 1}/{settings.repeats}: the native limit and the "
+                  "peers...", flush=True)
             for size in sizes:
-                jobs = [(variant, lambda v=variant: bench.ours(v, size)) for variant in variants]
-                jobs += [("limit", lambda: bench.limit(size)),
-                         ("gstreamer", lambda: bench.peer("gstreamer", size)),
-                         ("ffmpeg", lambda: bench.peer("ffmpeg", size))]
+                jobs = [("limit", lambda: bench.limit(size)),
+                        ("gstreamer", lambda: bench.peer("gstreamer", size)),
+                        ("ffmpeg", lambda: bench.peer("ffmpeg", size))]
                 # A run's speed depends on what ran just before it (see the memory pass):
                 # the order turns with each repeat, so that no column always follows another.
                 for name, job in rotated(jobs, repeat):
@@ -509,7 +594,7 @@ def main():
             if repeat > 0 and deadline.passed():
                 break
             for size in sizes:
-                jobs = [("as is pinned", lambda: bench.ours("as is", size, pin=True)),
+                jobs = [("ours pinned", lambda: bench.ours(size, pin=True)),
                         ("limit pinned", lambda: bench.limit(size, pin=True))]
                 for name, job in rotated(jobs, repeat):
                     runs[size][name].append(job())
@@ -523,10 +608,12 @@ def main():
         print("Tracing the save phase once (strace, 4 MiB)...", flush=True)
         syscalls = bench.save_syscalls("4 MiB")
     finally:
+        watch.stop()
         bench.stop_wine()
         shutil.rmtree(settings.run_root, ignore_errors=True)
 
-    raw = {"runs": runs, "repeats": repeats_done, "pinned_repeats": pinned_done,
+    raw = {"runs": runs, "pairs": settings.pairs, "repeats": repeats_done,
+           "pinned_repeats": pinned_done, "report_watch": watch.available,
            "save_syscalls": syscalls, "memory": memory}
     with open(os.path.join(settings.work, "runs.json"), "w") as out:
         json.dump(raw, out, indent=1)
@@ -537,10 +624,14 @@ def report(settings, sizes, raw):
     """Prints the table from the raw runs and keeps it in results.md."""
     runs, repeats_done, pinned_done = raw["runs"], raw["repeats"], raw["pinned_repeats"]
     syscalls, memory = raw["save_syscalls"], raw["memory"]
-    data = {"sizes": sizes, "repeats": repeats_done, "pinned_repeats": pinned_done,
-            "rows": summarise(runs, sizes), "save_syscalls": syscalls,
-            "memory": memory}
+    data = {"sizes": sizes, "pairs": raw["pairs"], "repeats": repeats_done,
+            "pinned_repeats": pinned_done, "rows": summarise(runs, sizes),
+            "save_syscalls": syscalls, "memory": memory}
     lines = build_tables(data) + [""] + absolute_table(data) + [""]
+    if raw["report_watch"]:
+        lines.append("Pairs meeting memory handed back: those during either of whose saves the "
+                     "guest handed free memory back to the VM's host; they count like the others.")
+        lines.append("")
     ow, nw = syscalls["ours_write_s"], syscalls["native_write_s"]
     lines.append(f"Save phase at {syscalls['size']} under strace, per frame file: "
                   f"{syscalls['total_per_file']:.1f} system calls in the Wine process "

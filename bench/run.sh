@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The burst benchmark in one command: installs what it needs, builds the harness, the device
-# server and the native limit in $BENCH_WORK (default /tmp/b-bench), runs everything, prints
-# the table. Nothing here is part of the project's build or tests.
+# server and both limits in $BENCH_WORK (default /tmp/b-bench), runs everything, prints the
+# table. Nothing here is part of the project's build or tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source cmake/packages.sh
@@ -15,17 +15,11 @@ MORVANE_PACKAGES+=(g++ strace util-linux gstreamer1.0-tools gstreamer1.0-plugins
   gstreamer1.0-plugins-good ffmpeg)
 morvane_install_packages
 
-echo "Building the harness and the device server in $work/x86_64..."
+echo "Building the harness, the Win32 limit and the device server in $work/x86_64..."
 cmake -S . -B "$work/x86_64" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DMORVANE_BENCH=ON -DBUILD_TESTING=OFF >"$work/configure.log"
-targets=(MorvaneBench MorvaneDevSim)
-available=$(cmake --build "$work/x86_64" --target help)
-if grep -q MorvaneBenchCommitted <<<"$available"; then
-  targets+=(MorvaneBenchCommitted)
-else
-  rm -f "$work/x86_64/bench/MorvaneBenchCommitted.exe"
-fi
-cmake --build "$work/x86_64" -j "$(nproc)" --target "${targets[@]}" >"$work/build.log"
+cmake --build "$work/x86_64" -j "$(nproc)" --target MorvaneBench Win32BurstLimit MorvaneDevSim \
+  >"$work/build.log"
 g++ -O2 -Wall -Wextra -o "$work/BurstLimit" bench/limit/BurstLimit.cpp
 
 # A hard stop, whatever happens inside.

@@ -8,6 +8,7 @@
 #include "FrameSet.h"
 #include "LoopProbe.h"
 #include "PerfClock.h"
+#include "ProcessAge.h"
 #include "ProbeFactory.h"
 #include "ProcessCounters.h"
 #include "SaveFrames.h"
@@ -64,6 +65,7 @@ LONGLONG FaultsOfTouching(ProcessCounters& counters, SIZE_T bytes)
 
 int wmain(int argc, wchar_t** argv)
 {
+    const ProcessAge age;
     if (argc != 2) {
         std::printf("usage: MorvaneBench <device server dll>  (run in a fresh directory)\n");
         return 2;
@@ -107,6 +109,7 @@ int wmain(int argc, wchar_t** argv)
     step = 0;
     TraceMark(L"save-begin");
     const ULONGLONG saveFaults0 = counters.MinorFaults();
+    const double saveAt = age.IsKnown() ? age.Seconds() : -1.0;
     const LONGLONG saveStart = PerfClock::Now();
     hr = SaveFrames(frames.buffers, frames.byteCounts, &step);
     const LONGLONG saveEnd = PerfClock::Now();
@@ -144,9 +147,9 @@ int wmain(int argc, wchar_t** argv)
 
     std::printf("RESULT frame_bytes=%lu burst_bytes=%llu", static_cast<unsigned long>(frames.byteCounts[0]),
         burstBytes);
-    std::printf(" capture_s=%.9f save_s=%.9f empty_save_s=%.9f",
-        PerfClock::Seconds(captureStart, captureEnd), PerfClock::Seconds(saveStart, saveEnd),
-        emptySeconds);
+    std::printf(" capture_s=%.9f save_at_s=%.9f save_s=%.9f empty_save_s=%.9f",
+        PerfClock::Seconds(captureStart, captureEnd), saveAt,
+        PerfClock::Seconds(saveStart, saveEnd), emptySeconds);
     const bool probed = probe.Reached(LoopProbe::LAST_FRAME_RETURNED);
     std::printf(" probed=%d alloc_s=%.9f alloc_faults=%lld loop_s=%.9f loop_faults=%lld",
         probed ? 1 : 0, probed ? probe.Seconds(LoopProbe::FORMAT_RETURNED, LoopProbe::START_ASKED) : -1.0,

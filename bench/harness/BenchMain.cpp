@@ -83,7 +83,7 @@ int wmain(int argc, wchar_t** argv)
 
     LoopProbe probe(counters);
     ComPtr<IClassFactory> factory;
-    *factory.Put() = new ProbeFactory(server.Factory(), probe);
+    factory.Attach(new ProbeFactory(server.Factory(), probe));
     const ScopedClassRegistration registration(CLSID_DeviceEnumerator, factory.Get());
     if (registration.Status() != S_OK)
         return Fail("register", 0, registration.Status());

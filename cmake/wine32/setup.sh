@@ -18,11 +18,10 @@ flock 9
 [ "$(cat "$ready" 2>/dev/null)" = "$version" ] && exit 0
 rm -f "$ready"
 
-# The same archive the machine's apt already uses, read from its sources.
-archive=$(sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/*.sources 2>/dev/null |
-  tr ' ' '\n' | grep -m1 '/debian/\?$' || true)
-[ -n "$archive" ] || archive=$(awk '$1 == "deb" && $2 !~ /^\[/ && $3 !~ /security/ {print $2; exit}
-  $1 == "deb" && $2 ~ /^\[/ && $4 !~ /security/ {print $3; exit}' /etc/apt/sources.list 2>/dev/null || true)
+# The same archive the machine's apt already uses: the first Debian archive address in its
+# sources, in either of their formats.
+archive=$(cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null |
+  grep -E '^(URIs:|deb )' | grep -oE 'https?://[^ ]*/debian/?( |$)' | head -n1 | tr -d ' ' || true)
 [ -n "$archive" ] || { echo "no Debian archive in the machine's apt sources" >&2; exit 1; }
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 

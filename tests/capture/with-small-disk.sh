@@ -7,17 +7,18 @@ set -u
 runner=$1
 dir=$(mktemp -d)
 "$runner" --stop-server
+mounted=false
 if mount -t tmpfs -o size=1m tmpfs "$dir" 2>/dev/null; then
+  mounted=true
   export MORVANE_SMALL_DISK="Z:${dir//\//\\}"
-  "$@"
-  rc=$?
-  "$runner" --stop-server
-  umount "$dir" 2>/dev/null || umount -l "$dir"
 else
   echo "cannot mount a tmpfs here: the full-disk tests skip"
-  "$@"
-  rc=$?
-  "$runner" --stop-server
+fi
+"$@"
+rc=$?
+"$runner" --stop-server
+if $mounted; then
+  umount "$dir" 2>/dev/null || umount -l "$dir"
 fi
 rmdir "$dir"
 exit $rc
